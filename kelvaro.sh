@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Kelvaro POS: set up, build, run and test.
+#   ./kelvaro.sh run    install what is missing, build, make a database if none, start
+#   ./kelvaro.sh test   install what is missing, build, run the tests
+set -euo pipefail
+cd "$(dirname "$0")"
+BUILD=${BUILD_DIR:-build}
+PACKAGES=(cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev sqlcipher libgtest-dev libgmock-dev
+          libbenchmark-dev fonts-arphic-uming xvfb xauth xdotool x11-utils)
+
+deps() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build() {
+  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$BUILD" -j"$(nproc)"
+}
+
+case "${1:-}" in
+  run)
+    deps; build
+    [ -e "$BUILD/bin/DB/DB.qmd" ] || "$BUILD/bin/kelvaro-newdb"
+    exec "$BUILD/bin/kelvaro"
+    ;;
+  test)
+    deps; build
+    cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2; exit 2
+    ;;
+esac

@@ -1,0 +1,15 @@
+// The program's own pictures, drawn in code.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+QIcon AppIcon();
+QImage AppIconImage(int size);
+// 20 x 20 toolbar picture for a toolbar key ("InGoodsMenu", ...).
+QImage ToolbarPicture(const QString& key);
+// 12 x 12 pictures of the figure panel, index 0 to 5.
+QImage PanelPicture(int index);
+// 400 x 280: name, version and contact lines.
+QImage AboutPicture();

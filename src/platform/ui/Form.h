@@ -1,0 +1,125 @@
+// Forms runtime: one instance per window class, created on first use; touching a form
+// loads it hidden (Build, then Form_Load); Unload destroys the window and its controls
+// while the Form object and its public variables stay for the whole run.
+#pragma once
+
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+namespace ui {
+
+class Button;
+class FormWindow;
+
+enum class Border { FixedSingle, Sizable, FixedToolWindow, SizableToolWindow };
+enum class StartPos { Manual, CenterScreen, CenterOwner };
+enum class WindowState { Normal, Minimized, Maximized };
+
+class Form : public QObject {
+    Q_OBJECT
+public:
+    Form();
+    ~Form() override;
+
+    bool IsLoaded() const { return !window_.isNull(); }
+    void Load();                            // create hidden, Build(), Form_Load(); no-op when loaded
+    void Show();                            // modeless; loads first
+    void ShowModal(Form* owner = nullptr);  // through UI().ShowModal; returns when hidden or unloaded
+    void Hide();
+    bool Unload();                          // false when Form_Unload cancelled it
+    bool IsVisible() const;
+
+    QWidget* Window();  // the top-level window (loads)
+    QWidget* Client();  // the client area below the menu bar, parent of the controls (loads)
+
+    // Design properties; set them in Build(). Each loads the form when it is not loaded.
+    void SetCaption(const QString& caption);
+    QString Caption() const;
+    void SetClientSizeTwips(int width, int height);
+    void SetBorder(Border border);
+    void SetStartPos(StartPos pos);
+    void SetWindowState(WindowState state);
+    void SetIcon(const QIcon& icon);
+    void SetDefaultButton(Button* button);  // nullptr: Enter does nothing
+    void SetCancelButton(Button* button);   // nullptr: Esc does nothing
+    Button* DefaultButton() const;
+    Button* CancelButton() const;
+
+    QMenuBar* MenuBar();                      // created on first call, above the client area
+    QMenu* AddPopupMenu(const QString& name);  // a menu outside the menu bar
+    void PopupMenu(QMenu* menu, int xTwips, int yTwips);  // at a point of the client area
+
+    int Width() const;   // outer size in twips (frame and menu bar included); 0 when not loaded
+    int Height() const;
+    WindowState State() const;
+
+    // For Interaction implementations: loads, places (first show after a load) and shows
+    // the window, modal or modeless.
+    void Present(Form* owner, bool modal);
+
+signals:
+    void Closed();  // the window was hidden or unloaded
+
+protected:
+    virtual void Build() = 0;
+    virtual void Form_Load() {}
+    virtual void Form_Unload(bool& cancel) { (void)cancel; }  // set cancel to keep the form
+    virtual void Form_Resize() {}
+    virtual void Form_Unloaded() {}  // the window is gone: control pointers are now invalid
+
+private:
+    friend class FormWindow;
+    friend void UnloadAll();
+    bool DoUnload(bool force);
+    void ApplyFlags();
+    void ApplySize();
+    void ApplyState();
+    void Place(Form* owner);
+
+    QPointer<FormWindow> window_;
+    QPointer<Button> default_;
+    QPointer<Button> cancel_;
+    Border border_ = Border::Sizable;
+    StartPos startPos_ = StartPos::Manual;
+    WindowState state_ = WindowState::Normal;  // applied at the first show after a load
+    int clientW_ = -1, clientH_ = -1;  // pixels; -1 = not set
+    bool placed_ = false;
+    bool unloading_ = false;
+};
+
+// The one instance of a form class, created on first use, not loaded.
+template <class T>
+T& Instance()
+{
+    static T* instance = new T();  // lives for the whole run
+    return *instance;
+}
+
+// The one instance, loaded (hidden) if it is not loaded.
+template <class T>
+T& Use()
+{
+    T& form = Instance<T>();
+    form.Load();
+    return form;
+}
+
+// Unloads every loaded form. Each form's Form_Unload runs, but a cancel is ignored; a form
+// that calls this from its own Form_Unload finishes its own unload as usual.
+void UnloadAll();
+bool IsAnyFormLoaded();
+
+// Menu building. Names become objectNames; onClick runs when the item is chosen.
+QMenu* AddMenu(QMenuBar* bar, const QString& name, const QString& caption);
+QMenu* AddMenu(QMenu* parent, const QString& name, const QString& caption);
+QAction* AddMenuItem(QMenu* menu, const QString& name, const QString& caption,
+                     std::function<void()> onClick = {});
+QAction* AddMenuSeparator(QMenu* menu, const QString& name = {});
+
+} // namespace ui

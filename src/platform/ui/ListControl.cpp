@@ -1,0 +1,196 @@
+#include "platform/ui/ListControl.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace ui {
+
+class ListModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(titles_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return Cell(index.row(), index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 &&
+            section < titles_.size())
+            return titles_[section];
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    QString Cell(int row, int col) const
+    {
+        if (row < 0 || row >= int(rows_.size()) || col < 0 || col >= rows_[row].size())
+            return {};
+        return rows_[row][col];
+    }
+
+    void SetTitles(const QStringList& titles)
+    {
+        beginResetModel();
+        titles_ = titles;
+        endResetModel();
+    }
+    void Append(QStringList cells)
+    {
+        int row = int(rows_.size());
+        beginInsertRows({}, row, row);
+        rows_.push_back(std::move(cells));
+        endInsertRows();
+    }
+    void Remove(int row)
+    {
+        beginRemoveRows({}, row, row);
+        rows_.erase(rows_.begin() + row);
+        endRemoveRows();
+    }
+    void Clear()
+    {
+        beginResetModel();
+        rows_.clear();
+        endResetModel();
+    }
+    void SetCell(int row, int col, const QString& text)
+    {
+        QStringList& cells = rows_[row];
+        while (cells.size() <= col)
+            cells.append(QString());
+        cells[col] = text;
+        QModelIndex i = index(row, col);
+        emit dataChanged(i, i, {Qt::DisplayRole});
+    }
+
+private:
+    QStringList titles_;
+    std::vector<QStringList> rows_;
+};
+
+ListControl::ListControl(QWidget* parent, const QString& name, int left, int top, int width,
+                         int height)
+    : QTableView(parent), model_(new ListModel(this))
+{
+    setObjectName(name);
+    setModel(model_);
+    setFont(DesignFont());
+    horizontalHeader()->setFont(DesignFont());
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setSortingEnabled(false);
+    setCornerButtonEnabled(false);
+    // Fixed row heights and column widths: appending a row costs no relayout.
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    Move(left, top, width, height);
+    if (parent && parent->isVisible())
+        show();
+}
+
+void ListControl::SetColumns(std::vector<std::pair<QString, int>> titleAndWidth)
+{
+    QStringList titles;
+    for (const auto& [title, width] : titleAndWidth)
+        titles.append(title);
+    model_->SetTitles(titles);
+    for (int i = 0; i < int(titleAndWidth.size()); ++i)
+        setColumnWidth(i, std::max(0, titleAndWidth[i].second));
+}
+
+int ListControl::ColumnCount() const { return model_->columnCount(); }
+
+void ListControl::AddItem(const QString& joined) { model_->Append(joined.split(u';')); }
+
+void ListControl::AddRow(const QStringList& cells) { model_->Append(cells); }
+
+int ListControl::ListCount() const { return model_->rowCount(); }
+
+int ListControl::ListIndex() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void ListControl::SetListIndex(int row)
+{
+    if (row < 0 || row >= ListCount() || ColumnCount() == 0) {
+        selectionModel()->clear();
+        return;
+    }
+    QModelIndex i = model_->index(row, 0);
+    selectionModel()->setCurrentIndex(
+        i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(i);
+}
+
+void ListControl::Clear() { model_->Clear(); }
+
+void ListControl::RemoveItem(int row)
+{
+    if (row < 0 || row >= ListCount())
+        return;
+    bool wasSelected = ListIndex() == row;
+    model_->Remove(row);
+    if (wasSelected)
+        selectionModel()->clear();  // the view would select a neighbour instead
+}
+
+QString ListControl::CellText(int row, int col) const { return model_->Cell(row, col - 1); }
+
+void ListControl::SetCellText(int row, int col, const QString& text)
+{
+    if (row >= 0 && row < ListCount() && col >= 1)
+        model_->SetCell(row, col - 1, text);
+}
+
+void ListControl::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QTableView::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton && OnDblClick) {
+        auto handler = OnDblClick;
+        handler();
+    }
+}
+
+void ListControl::mouseReleaseEvent(QMouseEvent* e)
+{
+    QTableView::mouseReleaseEvent(e);
+    if (!OnMouseUp)
+        return;
+    int button = e->button() == Qt::LeftButton    ? 1
+                 : e->button() == Qt::RightButton ? 2
+                 : e->button() == Qt::MiddleButton ? 4
+                                                   : 0;
+    Qt::KeyboardModifiers m = e->modifiers();
+    int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+                (m & Qt::AltModifier ? 4 : 0);
+    // Events arrive in viewport coordinates; report them relative to the whole control.
+    QPoint p = viewport()->mapTo(this, e->position().toPoint());
+    auto handler = OnMouseUp;
+    handler(button, shift, PxToTwipsX(p.x()), PxToTwipsY(p.y()));
+}
+
+} // namespace ui

@@ -1,0 +1,50 @@
+// A read-only list of records: a header with column titles, rows of text cells, whole-row
+// single selection. Rows live in a table model, so large lists fill and scroll at once.
+#pragma once
+
+#include "platform/ui/Twips.h"
+
+#include <QStringList>
+#include <QTableView>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace ui {
+
+class ListModel;
+
+class ListControl : public QTableView, public TwipsGeometry<ListControl> {
+    Q_OBJECT
+public:
+    ListControl(QWidget* parent, const QString& name, int left = 0, int top = 0, int width = 0,
+                int height = 0);
+
+    void SetColumns(std::vector<std::pair<QString, int>> titleAndWidth);  // widths in pixels
+    int ColumnCount() const;
+
+    void AddItem(const QString& joined);     // ";"-separated cells; missing trailing cells empty
+    void AddRow(const QStringList& cells);  // cells kept whole
+    int ListCount() const;
+    int ListIndex() const;         // the selected row, -1 when none
+    void SetListIndex(int row);    // -1 or out of range: no selection
+    void Clear();
+    void RemoveItem(int row);      // later rows move up; out of range: nothing
+    QString CellText(int row, int col) const;  // col from 1; "" outside the cells
+    void SetCellText(int row, int col, const QString& text);
+
+    std::function<void()> OnDblClick;
+    // button: 1 left, 2 right, 4 middle; shift: 1 Shift, 2 Ctrl, 4 Alt; position in twips
+    // relative to the control's top-left corner.
+    std::function<void(int button, int shift, int xTwips, int yTwips)> OnMouseUp;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    ListModel* model_;
+};
+
+} // namespace ui

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb on a fresh database, logs in as the administrator
+# by keyboard, waits for the main window and checks the new login log row.
+# Usage: login_e2e.sh <bin-folder> [screenshot-folder]
+set -euo pipefail
+
+wait_for() {  # window name -> window id
+  for _ in $(seq 1 150); do
+    local w
+    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    if [ -n "$w" ]; then echo "$w"; return 0; fi
+    sleep 0.1
+  done
+  echo "window '$1' did not appear" >&2
+  return 1
+}
+
+shot() {  # name
+  [ -z "$SHOTS" ] || import -window root "$SHOTS/$1.png" 2>/dev/null || true
+}
+
+if [ "${1:-}" = "--inside-xvfb" ]; then
+  unset QT_QPA_PLATFORM
+  "$WORK/kelvaro" &
+  app=$!
+  login=$(wait_for "登录")
+  sleep 0.5
+  shot login
+  xdotool windowfocus --sync "$login" 2>/dev/null || true
+  xdotool type --delay 30 "888888"
+  xdotool key Return
+  wait_for "rodOVEraV1.0" >/dev/null
+  sleep 1
+  shot main
+  kill "$app"
+  exit 0
+fi
+
+BIN=$1
+export SHOTS=${2:-}
+for tool in xvfb-run xdotool sqlcipher; do
+  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+export WORK
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cp "$BIN/kelvaro" "$BIN/kelvaro-newdb" "$WORK/"
+"$WORK/kelvaro-newdb" >/dev/null
+password=$(sed -n 's/^DbPassword=//p' "$WORK/kelvaro.ini")
+
+xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash "$0" --inside-xvfb
+
+query() {
+  sqlcipher "$WORK/DB/DB.qmd" "PRAGMA key='$password'; $1" | grep -vx "ok" || true
+}
+log=$(query "select UserName from tLog;")
+[ "$log" = "管理员" ] || { echo "login log holds '$log'"; exit 1; }
+last=$(query "select Value from tSetting where Key='preuserlogin';")
+[ "$last" = "管理员" ] || { echo "last login name is '$last'"; exit 1; }
+echo "e2e login: 1 passed, 0 failed"

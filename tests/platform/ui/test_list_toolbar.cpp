@@ -1,0 +1,155 @@
+// The list control and the toolbar.
+#include "platform/ui/Ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+struct ListTest : ::testing::Test {
+    ListTest()
+    {
+        window.resize(600, 400);
+        list = new ui::ListControl(&window, "ctList1", 0, 0, 8175, 4335);
+        list->SetColumns({{"No", 35}, {"时间", 60}, {"会员", 75}, {"ID", 30}});
+        window.show();
+    }
+    QStringList Row(int row) const
+    {
+        QStringList cells;
+        for (int c = 1; c <= list->ColumnCount(); ++c)
+            cells << list->CellText(row, c);
+        return cells;
+    }
+    QWidget window;
+    ui::ListControl* list;
+};
+
+TEST_F(ListTest, AddRemoveClearAndCells)
+{
+    EXPECT_EQ(list->ListIndex(), -1);
+    list->AddItem("1;09:30;M001;17");
+    list->AddItem("2;10:00");           // missing trailing cells are empty
+    list->AddRow({"3", "11:00", "a;b", "19"});  // a ";" inside a cell stays
+    ASSERT_EQ(list->ListCount(), 3);
+    EXPECT_EQ(Row(1), (QStringList{"2", "10:00", "", ""}));
+    EXPECT_EQ(list->CellText(2, 3), "a;b");
+    EXPECT_EQ(list->CellText(2, 4), "19");
+    EXPECT_EQ(list->CellText(2, 0), "");   // columns count from 1
+    EXPECT_EQ(list->CellText(2, 5), "");
+    EXPECT_EQ(list->CellText(3, 1), "");
+    EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal).toString(), "时间");
+    EXPECT_EQ(list->columnWidth(2), 75);
+
+    list->SetCellText(1, 4, "18");
+    EXPECT_EQ(list->CellText(1, 4), "18");
+
+    list->SetListIndex(2);
+    EXPECT_EQ(list->ListIndex(), 2);
+    list->RemoveItem(0);  // later rows move up
+    EXPECT_EQ(list->ListCount(), 2);
+    EXPECT_EQ(Row(0), (QStringList{"2", "10:00", "", "18"}));
+    EXPECT_EQ(list->ListIndex(), 1);
+    list->RemoveItem(1);  // the selected row
+    EXPECT_EQ(list->ListIndex(), -1);
+    list->RemoveItem(5);  // out of range: nothing
+    EXPECT_EQ(list->ListCount(), 1);
+
+    list->SetListIndex(0);
+    list->Clear();
+    EXPECT_EQ(list->ListCount(), 0);
+    EXPECT_EQ(list->ListIndex(), -1);
+    list->AddItem("1;x");
+    EXPECT_EQ(list->ListIndex(), -1);
+    list->SetListIndex(7);
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_FALSE(list->model()->flags(list->model()->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+TEST_F(ListTest, MouseEventsReportButtonAndTwipsPosition)
+{
+    for (int i = 1; i <= 3; ++i)
+        list->AddItem(QString::number(i) + ";t;m;" + QString::number(i * 10));
+    int dbl = 0, dblRow = -2;
+    list->OnDblClick = [&] {
+        ++dbl;
+        dblRow = list->ListIndex();
+    };
+    std::vector<std::array<int, 4>> ups;
+    list->OnMouseUp = [&](int b, int s, int x, int y) { ups.push_back({b, s, x, y}); };
+
+    QPoint row1 = list->visualRect(list->model()->index(1, 0)).center();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row1);
+    EXPECT_EQ(dbl, 1);
+    EXPECT_EQ(dblRow, 1);
+
+    ups.clear();
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::ShiftModifier, QPoint(10, 5));
+    ASSERT_EQ(ups.size(), 1u);
+    QPoint inControl = list->viewport()->mapTo(list, QPoint(10, 5));
+    EXPECT_EQ(ups[0], (std::array<int, 4>{2, 1, inControl.x() * 15, inControl.y() * 15}));
+    EXPECT_GT(inControl.y(), 5);  // below the header
+}
+
+TEST_F(ListTest, HundredThousandRowsFillQuickly)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i <= 100000; ++i)
+        list->AddItem(QString::number(i) + ";10:00;M" + QString::number(i) + ";" +
+                      QString::number(i));
+    QApplication::processEvents();
+    list->SetListIndex(99999);
+    QApplication::processEvents();
+    EXPECT_EQ(list->ListCount(), 100000);
+    EXPECT_EQ(list->CellText(99999, 4), "100000");
+    EXPECT_EQ(list->ListIndex(), 99999);
+    EXPECT_LT(clock.elapsed(), 3000);
+}
+
+TEST(Toolbar, KeyedButtonsSeparatorsAndFocusSetting)
+{
+    QWidget window;
+    window.resize(700, 200);
+    ui::Toolbar bar(&window, "Toolbar1", 0, 30, 9255, 495);
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    bar.AddButton("InGoodsMenu", "进货", "进货列表", picture);
+    bar.AddSeparator();
+    bar.AddButton("ExitMenu", "退出", "退出", picture);
+    window.show();
+    EXPECT_EQ(bar.Top(), 30);
+    EXPECT_EQ(bar.Width(), 9255);
+    bar.SetWidth(-75);
+    EXPECT_EQ(bar.Width(), 0);
+    bar.SetWidth(9000);
+
+    QStringList keys;
+    bar.OnButtonClick = [&](const QString& key) { keys << key; };
+    QToolButton* button = bar.ButtonWidget("ExitMenu");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "退出");
+    EXPECT_EQ(button->toolTip(), "退出");
+    EXPECT_LE(button->sizeHint().height(), bar.height());  // caption fits under the picture
+    QTest::mouseClick(button, Qt::LeftButton);
+    bar.ButtonByKey("InGoodsMenu")->trigger();
+    EXPECT_EQ(keys, (QStringList{"ExitMenu", "InGoodsMenu"}));
+    EXPECT_EQ(bar.ButtonByKey(""), nullptr);
+    EXPECT_EQ(bar.ButtonByKey("NoSuchMenu"), nullptr);
+    ASSERT_EQ(bar.actions().size(), 3);
+    EXPECT_TRUE(bar.actions()[1]->isSeparator());
+    bar.ButtonByKey("ExitMenu")->setEnabled(false);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(keys.size(), 2);
+
+    EXPECT_TRUE(bar.ShowFocusRect());
+    EXPECT_NE(button->focusPolicy(), Qt::NoFocus);
+    bar.SetShowFocusRect(false);
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+}
+
+} // namespace
