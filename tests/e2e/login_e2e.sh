@@ -21,6 +21,8 @@ shot() {  # name
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
   unset QT_QPA_PLATFORM
+  # A window manager, as on a desktop: title bars, and the main window opens maximised.
+  if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & sleep 0.5; fi
   "$WORK/kelvaro" &
   app=$!
   login=$(wait_for "登录")

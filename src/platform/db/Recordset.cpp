@@ -246,6 +246,9 @@ void Recordset::MoveNext()
 
 Field Recordset::Fields(const QString& name)
 {
+    for (int i = 0; i < d_->ncols; ++i)  // callers mostly spell names as declared
+        if (d_->names[size_t(i)] == name)
+            return Field(*this, i);
     for (int i = 0; i < d_->ncols; ++i)
         if (d_->names[size_t(i)].compare(name, Qt::CaseInsensitive) == 0)
             return Field(*this, i);

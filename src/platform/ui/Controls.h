@@ -1,6 +1,8 @@
 // The controls windows are built from: thin Qt widgets with twips geometry, the design
 // name as objectName, the 宋体 9 pt font and std::function event handlers.
 // Constructors take (parent, name, caption or text, left, top, width, height) in twips.
+// Fonts, tooltips, mouse pointers, enabled and visible states are Qt's own (setFont,
+// setToolTip, setCursor, setEnabled, setVisible).
 #pragma once
 
 #include "platform/ui/Twips.h"

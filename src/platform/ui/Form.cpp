@@ -156,6 +156,8 @@ void Form::Present(Form* owner, bool modal)
 {
     Load();
     FormWindow* w = window_;
+    if (!w)
+        return;  // unloaded itself while loading
     if (w->isVisible()) {
         if (!modal) {
             w->raise();

@@ -1,6 +1,7 @@
 // Forms runtime: one instance per window class, created on first use; touching a form
 // loads it hidden (Build, then Form_Load); Unload destroys the window and its controls
-// while the Form object and its public variables stay for the whole run.
+// while the Form object and its public variables stay for the whole run. Once no form is
+// left loaded, QApplication::exec() returns (the program ends).
 #pragma once
 
 #include <QIcon>

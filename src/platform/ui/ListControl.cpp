@@ -104,6 +104,7 @@ ListControl::ListControl(QWidget* parent, const QString& name, int left, int top
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setStretchLastSection(false);
     Move(left, top, width, height);
     if (parent && parent->isVisible())

@@ -57,15 +57,17 @@ TEST_F(UiFixture, OneInstanceLoadedHiddenOnTouchAndFreshAfterUnload)
 {
     CountingFrm& f = ui::Instance<CountingFrm>();
     EXPECT_EQ(&f, &ui::Instance<CountingFrm>());
+    f.keep = false;
+    const int builds = f.builds, loads = f.loads;
     f.note = "kept";  // a public variable does not load the form
     EXPECT_FALSE(f.IsLoaded());
-    EXPECT_EQ(f.builds, 0);
+    EXPECT_EQ(f.builds, builds);
 
     EXPECT_EQ(&ui::Use<CountingFrm>(), &f);
     EXPECT_TRUE(f.IsLoaded());
     EXPECT_FALSE(f.IsVisible());
     ui::Use<CountingFrm>().txtName->setText("typed");
-    EXPECT_EQ(f.loads, 1);
+    EXPECT_EQ(f.loads, loads + 1);
     EXPECT_EQ(f.txtName->objectName(), "txtName");
     EXPECT_EQ(f.Window()->findChild<ui::TextBox*>("txtName"), f.txtName);
 
@@ -80,8 +82,8 @@ TEST_F(UiFixture, OneInstanceLoadedHiddenOnTouchAndFreshAfterUnload)
     EXPECT_EQ(f.note, "kept");
 
     EXPECT_EQ(ui::Use<CountingFrm>().txtName->text(), "");
-    EXPECT_EQ(f.loads, 2);
-    EXPECT_EQ(f.builds, 2);
+    EXPECT_EQ(f.loads, loads + 2);
+    EXPECT_EQ(f.builds, builds + 2);
 }
 
 TEST_F(UiFixture, UnloadCanBeCancelledAlsoFromTheCloseBox)
@@ -142,6 +144,7 @@ TEST_F(UiFixture, ClosingQuestionThenUnloadAllIgnoresOtherCancels)
     EXPECT_FALSE(other.IsLoaded());
     EXPECT_EQ(other.unloadAsks, asked + 1);
     EXPECT_FALSE(ui::IsAnyFormLoaded());
+    other.keep = false;
     ASSERT_EQ(script.Messages().size(), 2u);
     EXPECT_EQ(script.Messages().back().text, "Quit?");
     EXPECT_EQ(script.Messages().back().buttons, ui::MsgButtons::OKCancel);
@@ -154,7 +157,11 @@ std::vector<std::string> trail;
 
 class DetailFrm : public ui::Form {
 protected:
-    void Build() override {}
+    void Build() override
+    {
+        SetStartPos(ui::StartPos::CenterOwner);
+        SetClientSizeTwips(3000, 1500);
+    }
 };
 
 class ListFrm : public ui::Form {
@@ -165,6 +172,8 @@ public:
 protected:
     void Build() override
     {
+        SetClientSizeTwips(4500, 3000);
+        Window()->move(10, 20);
         cmdDetail = new ui::Button(Client(), "cmdDetail", "Detail");
         cmdDetail->OnClick = [this] {
             trail.push_back("detail");
@@ -206,6 +215,8 @@ TEST_F(UiFixture, ModalWindowsNestThroughScriptedCallbacks)
     script.OnModal<DetailFrm>([](DetailFrm& detail) {
         EXPECT_TRUE(detail.IsVisible());
         EXPECT_TRUE(ui::Instance<ListFrm>().IsVisible());
+        QPoint ownerCentre = ui::Instance<ListFrm>().Window()->frameGeometry().center();
+        EXPECT_LE((detail.Window()->frameGeometry().center() - ownerCentre).manhattanLength(), 2);
         trail.push_back("in detail");
     });
     hub.cmdList->click();
@@ -339,6 +350,7 @@ TEST_F(UiFixture, EnterAndEscRunTheDesignedButtonsOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KeysFrm& f = ui::Use<KeysFrm>();
+        f.other = 0;
         f.SetDefaultButton(c.hasDefault ? f.cmdOk : nullptr);
         f.SetCancelButton(c.hasCancel ? f.cmdExit : nullptr);
         f.cmdOk->setEnabled(c.defaultEnabled);
@@ -359,6 +371,7 @@ TEST_F(UiFixture, EnterAndEscRunTheDesignedButtonsOnly)
 TEST_F(UiFixture, DefaultButtonFollowsTheFocus)
 {
     KeysFrm& f = ui::Use<KeysFrm>();
+    f.ok = f.other = 0;
     f.SetDefaultButton(f.cmdOk);
     f.txtB->OnGotFocus = [&f] { f.SetDefaultButton(f.cmdOther); };
     f.txtA->OnChange = [&f] { f.SetDefaultButton(f.cmdOk); };
@@ -375,7 +388,7 @@ TEST_F(UiFixture, DefaultButtonFollowsTheFocus)
     f.txtA->setFocus();
     QTest::keyClicks(f.txtA, "7");
     EXPECT_EQ(f.DefaultButton(), f.cmdOk);
-    QTest::keyClick(f.txtA, Qt::Key_Return);
+    QTest::keyClick(f.Window()->windowHandle(), Qt::Key_Return);  // as the platform delivers it
     EXPECT_EQ(f.ok, 1);
     EXPECT_EQ(f.other, 1);
 }
@@ -391,11 +404,12 @@ public:
     std::vector<Seen> seen;
     bool maximized = false;
     bool withMenu = false;
+    ui::Border border = ui::Border::Sizable;
 
 protected:
     void Build() override
     {
-        SetBorder(ui::Border::Sizable);
+        SetBorder(border);
         SetClientSizeTwips(6000, 4500);
         SetStartPos(ui::StartPos::CenterScreen);
         if (withMenu)
@@ -449,7 +463,7 @@ TEST_F(UiFixture, GeometryInTwipsWithOuterSizeAndClamping)
     EXPECT_EQ(label->Height(), 450);
 }
 
-TEST_F(UiFixture, MaximisedAtFirstShowAndFixedBorderHasNoMinMax)
+TEST_F(UiFixture, MaximisedAtFirstShowAndBorderStyles)
 {
     SizedFrm& f = ui::Instance<SizedFrm>();
     f.withMenu = false;
@@ -459,13 +473,30 @@ TEST_F(UiFixture, MaximisedAtFirstShowAndFixedBorderHasNoMinMax)
     EXPECT_EQ(f.seen.back().state, ui::WindowState::Maximized);
     f.Unload();
 
-    CountingFrm& fixed = ui::Instance<CountingFrm>();
-    fixed.Show();
-    Qt::WindowFlags flags = fixed.Window()->windowFlags();
-    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(fixed.Window()->minimumSize(), fixed.Window()->maximumSize());
-    EXPECT_EQ(fixed.Client()->size(), QSize(200, 133));
+    f.maximized = false;
+    struct Case {
+        ui::Border border;
+        bool tool, fixed;
+    } cases[] = {{ui::Border::FixedSingle, false, true},
+                 {ui::Border::Sizable, false, false},
+                 {ui::Border::FixedToolWindow, true, true},
+                 {ui::Border::SizableToolWindow, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.border));
+        f.border = c.border;
+        f.Show();
+        QWidget* w = f.Window();
+        Qt::WindowFlags flags = w->windowFlags();
+        EXPECT_EQ(flags.testFlag(Qt::Tool), c.tool);  // no taskbar button
+        EXPECT_EQ(w->minimumSize() == w->maximumSize(), c.fixed);
+        if (c.fixed) {
+            EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+            EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        }
+        EXPECT_EQ(f.Client()->size(), QSize(400, 300));
+        f.Unload();
+    }
+    f.border = ui::Border::Sizable;
 }
 
 TEST_F(UiFixture, PopupMenuAppearsAtClientTwips)

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <array>
+
 namespace {
 
 struct ListTest : ::testing::Test {
