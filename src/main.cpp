@@ -2,6 +2,7 @@
 #include "app/Pictures.h"
 #include "app/modMain.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Twips.h"
 #include "progressbar/ProgressBar.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaro POS"));
     QApplication::setWindowIcon(AppIcon());
+    QApplication::setFont(ui::DesignFont(9));
     // The program ends when its last window is unloaded, not when one is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
     pb::ProgressBar::SetAboutHandler([] { ui::Use<AboutFrm>().ShowModal(); });

@@ -235,6 +235,6 @@ void FatalError(const QString& message)
     }
     if (FatalHook())
         FatalHook()(message);  // tests throw from here
-    ui::UI().MsgBox(message, QString(), ui::MsgButtons::OK, ui::MsgIcon::Critical);
+    ui::UI().MsgBox(message, QStringLiteral("错误"), ui::MsgButtons::OK, ui::MsgIcon::Critical);
     std::_Exit(1);
 }

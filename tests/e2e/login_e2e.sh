@@ -16,7 +16,7 @@ wait_for() {  # window name -> window id
 }
 
 shot() {  # name
-  [ -z "$SHOTS" ] || import -window root "$SHOTS/$1.png" 2>/dev/null || true
+  [ -z "$SHOTS" ] || ! command -v import >/dev/null || import -window root "$SHOTS/$1.png" 2>/dev/null || true
 }
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
@@ -55,6 +55,12 @@ xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash "$0" --inside-xvfb
 query() {
   sqlcipher "$WORK/DB/DB.qmd" "PRAGMA key='$password'; $1" | grep -vx "ok" || true
 }
+# The file is encrypted: without the key the shell reads nothing.
+if sqlcipher "$WORK/DB/DB.qmd" "select count(*) from sqlite_master;" >/dev/null 2>&1; then
+  echo "database opened without its password"; exit 1
+fi
+tables=$(query "select count(*) from sqlite_master where type='table' and name like 't%';")
+[ "$tables" = "10" ] || { echo "expected 10 tables, found '$tables'"; exit 1; }
 log=$(query "select UserName from tLog;")
 [ "$log" = "管理员" ] || { echo "login log holds '$log'"; exit 1; }
 last=$(query "select Value from tSetting where Key='preuserlogin';")
