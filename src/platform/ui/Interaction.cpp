@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace ui {
@@ -45,27 +46,23 @@ Answer QtInteraction::MsgBox(const QString& text, const QString& title, MsgButto
     struct Choice {
         QMessageBox::StandardButton button;
         Answer answer;
+        const char* caption;
     };
+    const Choice ok{QMessageBox::Ok, Answer::OK, "确定"};
+    const Choice cancel{QMessageBox::Cancel, Answer::Cancel, "取消"};
+    const Choice yes{QMessageBox::Yes, Answer::Yes, "是(&Y)"};
+    const Choice no{QMessageBox::No, Answer::No, "否(&N)"};
+    const Choice retry{QMessageBox::Retry, Answer::Retry, "重试(&R)"};
     std::vector<Choice> choices;
     switch (buttons) {
-    case MsgButtons::OK: choices = {{QMessageBox::Ok, Answer::OK}}; break;
-    case MsgButtons::OKCancel:
-        choices = {{QMessageBox::Ok, Answer::OK}, {QMessageBox::Cancel, Answer::Cancel}};
-        break;
-    case MsgButtons::YesNo:
-        choices = {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}};
-        break;
-    case MsgButtons::YesNoCancel:
-        choices = {{QMessageBox::Yes, Answer::Yes},
-                   {QMessageBox::No, Answer::No},
-                   {QMessageBox::Cancel, Answer::Cancel}};
-        break;
-    case MsgButtons::RetryCancel:
-        choices = {{QMessageBox::Retry, Answer::Retry}, {QMessageBox::Cancel, Answer::Cancel}};
-        break;
+    case MsgButtons::OK: choices = {ok}; break;
+    case MsgButtons::OKCancel: choices = {ok, cancel}; break;
+    case MsgButtons::YesNo: choices = {yes, no}; break;
+    case MsgButtons::YesNoCancel: choices = {yes, no, cancel}; break;
+    case MsgButtons::RetryCancel: choices = {retry, cancel}; break;
     }
     for (const Choice& c : choices)
-        box.addButton(c.button);
+        box.addButton(c.button)->setText(QString::fromUtf8(c.caption));
     box.setDefaultButton(choices.front().button);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
@@ -77,10 +74,13 @@ Answer QtInteraction::MsgBox(const QString& text, const QString& title, MsgButto
 
 QString QtInteraction::InputBox(const QString& prompt, const QString& title, const QString& def)
 {
-    bool ok = false;
-    QString text =
-        QInputDialog::getText(ActiveWindow(), title, prompt, QLineEdit::Normal, def, &ok);
-    return ok ? text : QString();
+    QInputDialog dialog(ActiveWindow());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(def);
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 QString QtInteraction::ChooseFolder(const QString& title)
