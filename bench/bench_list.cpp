@@ -1,6 +1,7 @@
 // Today's sales list with 100,000 rows: reading the rows alone, and reading them into
 // the list control. Goal: the fill takes at most 3 times the bare read.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_list
+#include "app/MainFrm.h"
 #include "app/Schema.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ListControl.h"
@@ -35,13 +36,6 @@ db::Connection& Db()
     return c;
 }
 
-QStringList Cells(db::Recordset& rs, int number)
-{
-    return {QString::number(number), rs["Time1"].Text(),   rs["CustomName"].Text(),
-            rs["GoodsName"].Text(),  rs["GoodsSize"].Text(), rs["nCount"].Text(),
-            rs["nValue"].Text(),     rs["Operator"].Text(),  rs["ID"].Text()};
-}
-
 void BM_ReadRows(benchmark::State& state)
 {
     db::Connection& c = Db();
@@ -50,7 +44,7 @@ void BM_ReadRows(benchmark::State& state)
         rs.Open(kQuery, {kDay});
         int n = 1;
         for (; !rs.Eof(); rs.MoveNext())
-            benchmark::DoNotOptimize(Cells(rs, n++));
+            benchmark::DoNotOptimize(SaleRowCells(rs, n++));
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -70,7 +64,7 @@ void BM_FillList(benchmark::State& state)
         rs.Open(kQuery, {kDay});
         int n = 1;
         for (; !rs.Eof(); rs.MoveNext())
-            list.AddRow(Cells(rs, n++));
+            list.AddRow(SaleRowCells(rs, n++));
         QApplication::processEvents();  // the view takes the new rows in
     }
     state.SetItemsProcessed(state.iterations() * kRows);

@@ -316,7 +316,7 @@ void MainFrm::ResetDayTotals()
     DayTotals = DayTotalsData{};
 }
 
-QStringList MainFrm::SaleRowCells(db::Recordset& rs, int number)
+QStringList SaleRowCells(db::Recordset& rs, int number)
 {
     return {QString::number(number), rs["Time1"].Text(),   rs["CustomName"].Text(),
             rs["GoodsName"].Text(),  rs["GoodsSize"].Text(), rs["nCount"].Text(),

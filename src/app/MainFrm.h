@@ -68,9 +68,11 @@ private:
     void ResetDayTotals();
     void LoadTodaySaleList();
     void CalcDayTotals();
-    QStringList SaleRowCells(db::Recordset& rs, int number);
     std::map<QString, QAction*> menuItems_;
 };
+
+// The cells of one today's-sales row for the current tSale row of rs.
+QStringList SaleRowCells(db::Recordset& rs, int number);
 
 // Sets today's figures to `updated` and saves the kind into today's row; when the save
 // fails the figures are put back before the error goes on. The main window's labels
