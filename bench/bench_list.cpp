@@ -1,8 +1,8 @@
 // Today's sales list with 100,000 rows: reading the rows alone, and reading them into
 // the list control. Goal: the fill takes at most 3 times the bare read.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_list
-#include "app/MainFrm.h"
-#include "app/Schema.h"
+#include "shell/MainFrm.h"
+#include "core/Schema.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ListControl.h"
 

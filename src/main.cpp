@@ -1,6 +1,7 @@
-#include "app/AboutFrm.h"
-#include "app/Pictures.h"
-#include "app/modMain.h"
+#include "shell/AboutFrm.h"
+#include "shell/Pictures.h"
+#include "shell/Startup.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Twips.h"
 #include "progressbar/ProgressBar.h"
@@ -11,7 +12,8 @@
 
 namespace {
 
-// A failing database call inside any handler: roll back, show the engine's text, end.
+// Handlers report their own failures (ui::Fire); this catches what escapes anywhere
+// else, so one failing call never ends the program or leaves a half-done write.
 class Application : public QApplication {
 public:
     using QApplication::QApplication;
@@ -20,8 +22,9 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            FatalError(QString::fromUtf8(e.what()));
+            ui::ReportError(QString::fromUtf8(e.what()));
         }
+        return false;
     }
 };
 

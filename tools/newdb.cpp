@@ -1,6 +1,6 @@
 // Makes a new, empty database for the program: DB/DB.qmd, DB/Pic/ and the settings
 // file in the program folder (by default the folder this tool is in).
-#include "app/Schema.h"
+#include "core/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>

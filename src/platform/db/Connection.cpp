@@ -150,6 +150,36 @@ int Connection::Execute(const QString& sql, const Params& params)
     return sqlite3_changes(db_);
 }
 
+Value Connection::Scalar(const QString& sql, const Params& params)
+{
+    auto st = detail::Prepare(db_, TranslateSql(sql));
+    detail::Bind(db_, st.get(), params);
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW)
+        return sqlite3_column_count(st.get()) > 0 ? detail::ColumnValue(st.get(), 0) : Value();
+    if (rc != SQLITE_DONE)
+        Fail(db_, rc);
+    return Value();
+}
+
+bool Connection::Exists(const QString& sql, const Params& params)
+{
+    auto st = detail::Prepare(db_, TranslateSql(sql));
+    detail::Bind(db_, st.get(), params);
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        Fail(db_, rc);
+    return rc == SQLITE_ROW;
+}
+
+QString InList(std::size_t n)
+{
+    QString s = QStringLiteral("(");
+    for (std::size_t i = 0; i < n; ++i)
+        s += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return s + QLatin1Char(')');
+}
+
 void Connection::ExecuteScript(const QString& sql)
 {
     if (!db_)

@@ -75,6 +75,10 @@ public:
 
     // INSERT / UPDATE / DELETE / DDL with "?" parameters; returns rows changed.
     int Execute(const QString& sql, const Params& params = {});
+    // The first column of the first row; an empty Value when there is no row.
+    Value Scalar(const QString& sql, const Params& params = {});
+    // Whether the query finds a row.
+    bool Exists(const QString& sql, const Params& params = {});
     // Several statements without parameters (schema scripts).
     void ExecuteScript(const QString& sql);
 
@@ -169,6 +173,9 @@ private:
     Connection& c_;
     std::unique_ptr<Impl> d_;
 };
+
+// "(?,?,?)" for an "in" list of n values (n >= 1).
+QString InList(std::size_t n);
 
 // Translates the SQL forms the program uses into SQLite's dialect ("select top N").
 QString TranslateSql(const QString& sql);

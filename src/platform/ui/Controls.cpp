@@ -1,5 +1,7 @@
 #include "platform/ui/Controls.h"
 
+#include "platform/ui/Events.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
@@ -16,16 +18,6 @@ void Init(W* w, const QString& name, int left, int top, int width, int height)
     w->Move(left, top, width, height);
     if (w->parentWidget() && w->parentWidget()->isVisible())
         w->show();
-}
-
-// Runs a handler through a copy, so the handler may replace itself.
-template <class... A>
-void Fire(const std::function<void(A...)>& handler, A... args)
-{
-    if (handler) {
-        auto copy = handler;
-        copy(args...);
-    }
 }
 
 // Disabled boxes show the button-face colour, like display-only fields.
@@ -319,6 +311,13 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* e)
     QLabel::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         Fire(OnClick);
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QLabel::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton)
+        Fire(OnDblClick);
 }
 
 // ---- Timer

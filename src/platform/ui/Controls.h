@@ -173,9 +173,11 @@ public:
     void SetBorder(bool on);
 
     std::function<void()> OnClick;
+    std::function<void()> OnDblClick;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
 
 // A timer ticks while it is enabled and its interval is above 0.

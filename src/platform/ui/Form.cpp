@@ -1,6 +1,7 @@
 #include "platform/ui/Form.h"
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Twips.h"
 
@@ -208,13 +209,14 @@ void Form::Hide()
 
 bool Form::Unload() { return DoUnload(false); }
 
-bool Form::DoUnload(bool force)
+bool Form::DoUnload(bool force, bool ask)
 {
     if (!window_ || unloading_)
         return true;
     unloading_ = true;
     bool cancel = false;
-    Form_Unload(cancel);
+    if (ask)
+        Form_Unload(cancel);
     if (cancel && !force) {
         unloading_ = false;
         return false;
@@ -225,6 +227,9 @@ bool Form::DoUnload(bool force)
     default_ = nullptr;
     cancel_ = nullptr;
     w->form_ = nullptr;
+    // An unloaded form's timers never fire again, though the window is deleted later.
+    for (QTimer* t : w->findChildren<QTimer*>())
+        t->disconnect(), t->stop();
     // Deleted later: Unload is often called from a handler of one of the window's controls.
     w->deleteLater();
     unloading_ = false;
@@ -366,6 +371,20 @@ WindowState Form::State() const
     return WindowState::Normal;
 }
 
+void Form::SetOuterSizeTwips(int width, int height)
+{
+    Load();
+    // The frame around the client area (title bar, borders, menu bar) stays as it is.
+    const QRect frame = window_->frameGeometry();
+    const QSize inner = window_->size();
+    const int menuH = window_->menu_ ? window_->menu_->sizeHint().height() : 0;
+    const int extraW = frame.width() - inner.width();
+    const int extraH = frame.height() - inner.height() + menuH;
+    clientW_ = std::max(0, TwipsToPxX(width) - extraW);
+    clientH_ = std::max(0, TwipsToPxY(height) - extraH);
+    ApplySize();
+}
+
 void Form::ApplyFlags()
 {
     const Qt::WindowFlags fixed = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -394,6 +413,32 @@ void Form::ApplySize()
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         window_->resize(size);
     }
+}
+
+namespace detail {
+namespace {
+std::vector<void (*)()>& Resets()
+{
+    static std::vector<void (*)()> resets;
+    return resets;
+}
+}  // namespace
+
+void AddInstanceReset(void (*reset)())
+{
+    Resets().push_back(reset);
+}
+}  // namespace detail
+
+void ResetForms()
+{
+    for (Form* f : std::vector<Form*>(Forms()))
+        if (f->IsLoaded() && !f->unloading_)
+            f->DoUnload(true, false);
+    std::vector<void (*)()> resets;
+    resets.swap(detail::Resets());
+    for (auto reset : resets)
+        reset();
 }
 
 void UnloadAll()
@@ -432,7 +477,7 @@ QAction* AddMenuItem(QMenu* menu, const QString& name, const QString& caption,
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
     if (onClick)
-        QObject::connect(action, &QAction::triggered, action, [f = std::move(onClick)] { f(); });
+        QObject::connect(action, &QAction::triggered, action, [f = std::move(onClick)] { Run(f); });
     return action;
 }
 

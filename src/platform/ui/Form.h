@@ -58,6 +58,8 @@ public:
 
     int Width() const;   // outer size in twips (frame and menu bar included); 0 when not loaded
     int Height() const;
+    // Sets the outer size in twips at run time (a fixed border stays fixed at that size).
+    void SetOuterSizeTwips(int width, int height);
     WindowState State() const;
 
     // For Interaction implementations: loads, places (first show after a load) and shows
@@ -77,7 +79,8 @@ protected:
 private:
     friend class FormWindow;
     friend void UnloadAll();
-    bool DoUnload(bool force);
+    friend void ResetForms();
+    bool DoUnload(bool force, bool ask = true);
     void ApplyFlags();
     void ApplySize();
     void ApplyState();
@@ -94,12 +97,31 @@ private:
     bool unloading_ = false;
 };
 
-// The one instance of a form class, created on first use, not loaded.
+namespace detail {
+void AddInstanceReset(void (*reset)());
+}
+
+template <class T>
+T*& InstanceSlot()
+{
+    static T* instance = nullptr;
+    return instance;
+}
+
+// The one instance of a form class, created on first use, not loaded. It lives until
+// ResetForms.
 template <class T>
 T& Instance()
 {
-    static T* instance = new T();  // lives for the whole run
-    return *instance;
+    T*& slot = InstanceSlot<T>();
+    if (!slot) {
+        slot = new T();
+        detail::AddInstanceReset([] {
+            delete InstanceSlot<T>();
+            InstanceSlot<T>() = nullptr;
+        });
+    }
+    return *slot;
 }
 
 // The one instance, loaded (hidden) if it is not loaded.
@@ -115,6 +137,9 @@ T& Use()
 // that calls this from its own Form_Unload finishes its own unload as usual.
 void UnloadAll();
 bool IsAnyFormLoaded();
+// For tests: unloads every form and deletes every instance, so the next use starts with
+// fresh public variables.
+void ResetForms();
 
 // Menu building. Names become objectNames; onClick runs when the item is chosen.
 QMenu* AddMenu(QMenuBar* bar, const QString& name, const QString& caption);

@@ -1,5 +1,6 @@
 #include "platform/ui/Interaction.h"
 
+#include "platform/ui/Events.h"
 #include "platform/ui/Form.h"
 
 #include <QApplication>
@@ -64,7 +65,10 @@ Answer QtInteraction::MsgBox(const QString& text, const QString& title, MsgButto
     for (const Choice& c : choices)
         box.addButton(c.button)->setText(QString::fromUtf8(c.caption));
     box.setDefaultButton(choices.front().button);
-    box.exec();
+    {
+        NestedLoop nested;
+        box.exec();
+    }
     QAbstractButton* clicked = box.clickedButton();
     for (const Choice& c : choices)
         if (clicked && clicked == box.button(c.button))
@@ -80,16 +84,19 @@ QString QtInteraction::InputBox(const QString& prompt, const QString& title, con
     dialog.setTextValue(def);
     dialog.setOkButtonText(QStringLiteral("确定"));
     dialog.setCancelButtonText(QStringLiteral("取消"));
+    NestedLoop nested;
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 QString QtInteraction::ChooseFolder(const QString& title)
 {
+    NestedLoop nested;
     return QFileDialog::getExistingDirectory(ActiveWindow(), title);
 }
 
 QString QtInteraction::ChooseOpenFile(const QString& title, const QString& filter)
 {
+    NestedLoop nested;
     return QFileDialog::getOpenFileName(ActiveWindow(), title, QString(), filter);
 }
 
@@ -109,8 +116,10 @@ void QtInteraction::ShowModal(Form& form, Form* owner)
     QEventLoop loop;
     QObject::connect(&form, &Form::Closed, &loop, &QEventLoop::quit);
     form.Present(owner, true);
-    if (form.IsVisible())
+    if (form.IsVisible()) {
+        NestedLoop nested;
         loop.exec(QEventLoop::DialogExec);
+    }
 }
 
 } // namespace ui

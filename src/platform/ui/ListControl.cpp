@@ -1,5 +1,7 @@
 #include "platform/ui/ListControl.h"
 
+#include "platform/ui/Events.h"
+
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -170,10 +172,8 @@ void ListControl::SetCellText(int row, int col, const QString& text)
 void ListControl::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QTableView::mouseDoubleClickEvent(e);
-    if (e->button() == Qt::LeftButton && OnDblClick) {
-        auto handler = OnDblClick;
-        handler();
-    }
+    if (e->button() == Qt::LeftButton)
+        Fire(OnDblClick);
 }
 
 void ListControl::mouseReleaseEvent(QMouseEvent* e)
@@ -190,8 +190,7 @@ void ListControl::mouseReleaseEvent(QMouseEvent* e)
                 (m & Qt::AltModifier ? 4 : 0);
     // Events arrive in viewport coordinates; report them relative to the whole control.
     QPoint p = viewport()->mapTo(this, e->position().toPoint());
-    auto handler = OnMouseUp;
-    handler(button, shift, PxToTwipsX(p.x()), PxToTwipsY(p.y()));
+    Fire(OnMouseUp, button, shift, PxToTwipsX(p.x()), PxToTwipsY(p.y()));
 }
 
 } // namespace ui

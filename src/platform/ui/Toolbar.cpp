@@ -1,5 +1,7 @@
 #include "platform/ui/Toolbar.h"
 
+#include "platform/ui/Events.h"
+
 #include <QPixmap>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -69,10 +71,7 @@ QAction* Toolbar::AddButton(const QString& key, const QString& caption, const QS
     action->setObjectName(key);
     action->setToolTip(tooltip);
     connect(action, &QAction::triggered, this, [this, key] {
-        if (OnButtonClick) {
-            auto handler = OnButtonClick;
-            handler(key);
-        }
+        Fire(OnButtonClick, key);
     });
     auto* button = new ToolbarButton(this);
     button->setObjectName(key);

@@ -1,0 +1,117 @@
+#include "core/modMain.h"
+
+#include "core/Convert.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+
+QString gAppPath;
+db::Connection gDB;
+QString gUserName;
+QString gUserDisplayName;
+RightsGroup gCustomRights{}, gGoodsRights{}, gSaleRights{}, gInGoodsRights{};
+int gTwipsPerPixelX = 15, gTwipsPerPixelY = 15;
+QString gBackupPath;
+bool gShootOK = false;
+
+namespace {
+
+std::array<RightsTarget, 5>& RightsTargets()
+{
+    static std::array<RightsTarget, 5> targets;
+    return targets;
+}
+
+}  // namespace
+
+QString AppFile(const QString& rel)
+{
+    return ResolvePath(gAppPath, rel);
+}
+
+QString DatabaseFile()
+{
+    return AppFile(QStringLiteral("db\\DB.qmd"));
+}
+
+QString PictureFolder()
+{
+    return AppFile(QStringLiteral("DB\\Pic\\"));
+}
+
+QString SettingsFile()
+{
+    return AppFile(QString::fromLatin1(kSettingsFileName));
+}
+
+AppSettings ReadAppSettings()
+{
+    AppSettings s;
+    LoadSettings(SettingsFile(), s);
+    return s;
+}
+
+void OpenDB()
+{
+    gDB.Close();
+    gDB.Open(DatabaseFile(), ReadAppSettings().dbPassword);
+}
+
+const RightsGroup& RightsOf(RightsKind kind)
+{
+    switch (kind) {
+    case RightsKind::Custom: return gCustomRights;
+    case RightsKind::Goods: return gGoodsRights;
+    case RightsKind::Sale:
+    case RightsKind::ToSale: return gSaleRights;
+    case RightsKind::InGoods: break;
+    }
+    return gInGoodsRights;
+}
+
+void SetRightsTarget(RightsKind kind, RightsTarget target)
+{
+    RightsTargets()[std::size_t(kind)] = std::move(target);
+}
+
+void ApplyRights(RightsKind kind)
+{
+    if (const RightsTarget& target = RightsTargets()[std::size_t(kind)])
+        target(RightsOf(kind));
+}
+
+QString FormatDate(const QString& dateText)
+{
+    const auto d = ParseDate(dateText);
+    return d ? DateKey(*d) : QString();
+}
+
+void SetAllRights(quint8 flag)
+{
+    for (RightsGroup* g : {&gCustomRights, &gGoodsRights, &gSaleRights, &gInGoodsRights})
+        g->fill(flag);
+}
+
+void ParseRights(const QString& qx)
+{
+    if (qx.isEmpty())
+        return;
+    const QStringList groups = qx.split(u',');
+    if (groups.size() != 4)
+        return;
+    RightsGroup* targets[4] = {&gCustomRights, &gGoodsRights, &gSaleRights, &gInGoodsRights};
+    for (int i = 0; i < 4; ++i) {
+        const QStringList flags = groups[i].split(u'/');
+        if (flags.size() != 3)
+            continue;
+        // A piece that is not a whole number from 0 to 255 grants nothing; any other
+        // number than 0 counts as granted.
+        for (int k = 0; k < 3; ++k) {
+            const QString& piece = flags[k];
+            bool digits = !piece.isEmpty() && piece.size() <= 3;
+            for (QChar c : piece)
+                digits = digits && c >= u'0' && c <= u'9';
+            const int v = digits ? piece.toInt() : 0;
+            (*targets[i])[std::size_t(k)] = (v > 0 && v <= 255) ? 1 : 0;
+        }
+    }
+}

@@ -1,0 +1,47 @@
+// The state every window shares: program folder, the database connection, the
+// current operator and rights, and the helpers that go with them.
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+using RightsGroup = std::array<quint8, 3>;  // 0 add, 1 edit, 2 delete; 1 = granted
+
+extern QString gAppPath;                 // program folder, ending in the separator
+extern db::Connection gDB;               // the one connection; closed and reopened, never replaced
+extern QString gUserName;                // "管理员" for the administrator
+extern QString gUserDisplayName;
+extern RightsGroup gCustomRights, gGoodsRights, gSaleRights, gInGoodsRights;
+extern int gTwipsPerPixelX, gTwipsPerPixelY;
+extern QString gBackupPath;
+extern bool gShootOK;
+
+inline const QString kAdminName = QStringLiteral("管理员");
+inline bool IsAdmin() { return gUserName == kAdminName; }
+
+// Opens (or reopens) gDB on the program's database file with the password from the
+// settings file. Throws db::Error when that fails; gDB is then closed.
+void OpenDB();
+QString FormatDate(const QString& dateText);
+void ParseRights(const QString& qx);
+void SetAllRights(quint8 flag);
+
+// A file or folder of the program, relative to gAppPath, in any letter case.
+QString AppFile(const QString& rel);
+QString DatabaseFile();                  // gAppPath & "db\DB.qmd"
+QString PictureFolder();                 // gAppPath & "DB\Pic\"
+QString SettingsFile();
+struct AppSettings;
+AppSettings ReadAppSettings();           // empty values when the file is missing
+
+// The windows whose buttons follow the rights. Applying a kind loads its window
+// (hidden) when it is not loaded, then sets the buttons from the kind's group.
+enum class RightsKind { Custom, Goods, Sale, ToSale, InGoods };
+const RightsGroup& RightsOf(RightsKind kind);
+using RightsTarget = std::function<void(const RightsGroup&)>;
+void SetRightsTarget(RightsKind kind, RightsTarget target);
+void ApplyRights(RightsKind kind);

@@ -1,0 +1,10 @@
+#include "shell/Browser.h"
+
+#include "platform/ui/Interaction.h"
+
+void OpenInBrowser(const QString& url)
+{
+    if (!ui::UI().OpenUrl(url))
+        ui::UI().MsgBox(QStringLiteral("调用浏览器错误！"), QStringLiteral("错误："), ui::MsgButtons::OK,
+                        ui::MsgIcon::Critical);
+}
