@@ -1,5 +1,6 @@
 #include "core/Schema.h"
 
+#include "core/DateSql.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "core/modMD5.h"
@@ -22,8 +23,9 @@ CREATE INDEX ix_tUser_UserName ON tUser (UserName);
 
 CREATE TABLE tLog (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
-  UserName TEXT, Date1 TEXT COLLATE DATEKEY, Time1 TEXT);
+  UserName TEXT, Date1 TEXT, Time1 TEXT);
 CREATE INDEX ix_tLog_Date1 ON tLog (Date1);
+CREATE INDEX ix_tLog_Day ON tLog (%DAY%);
 CREATE INDEX ix_tLog_UserName ON tLog (UserName);
 
 CREATE TABLE tGoods (
@@ -37,8 +39,9 @@ CREATE TABLE tSale (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
   CustomerBarCode TEXT, CustomName TEXT, nCount INTEGER DEFAULT 0,
   GoodsName TEXT, GoodsSize TEXT, nValue REAL DEFAULT 0, Operator TEXT,
-  Date1 TEXT COLLATE DATEKEY, Time1 TEXT);
+  Date1 TEXT, Time1 TEXT);
 CREATE INDEX ix_tSale_Date1 ON tSale (Date1);
+CREATE INDEX ix_tSale_Day ON tSale (%DAY%);
 CREATE INDEX ix_tSale_CustomerBarCode ON tSale (CustomerBarCode);
 
 CREATE TABLE tSaleGoods (
@@ -46,39 +49,44 @@ CREATE TABLE tSaleGoods (
   SaleID INTEGER, GoodsID INTEGER, Price REAL DEFAULT 0,
   CustomBarCode TEXT, GoodsName TEXT, GoodsSize TEXT,
   nReturn INTEGER DEFAULT 0, nType INTEGER DEFAULT 0,
-  Date1 TEXT COLLATE DATEKEY, Time1 TEXT);
+  Date1 TEXT, Time1 TEXT);
 CREATE INDEX ix_tSaleGoods_Date1 ON tSaleGoods (Date1);
+CREATE INDEX ix_tSaleGoods_Day ON tSaleGoods (%DAY%);
 CREATE INDEX ix_tSaleGoods_SaleID ON tSaleGoods (SaleID);
 CREATE INDEX ix_tSaleGoods_GoodsID ON tSaleGoods (GoodsID);
 
 CREATE TABLE tCustomer (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
   BarCode TEXT, Name1 TEXT, Gendar TEXT, Birth INTEGER, Validate TEXT,
-  Date1 TEXT COLLATE DATEKEY, Cost REAL DEFAULT 0);
+  Date1 TEXT, Cost REAL DEFAULT 0);
 CREATE INDEX ix_tCustomer_Date1 ON tCustomer (Date1);
+CREATE INDEX ix_tCustomer_Day ON tCustomer (%DAY%);
 CREATE INDEX ix_tCustomer_BarCode ON tCustomer (BarCode);
 
 CREATE TABLE tMemberCost (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
   Name1 TEXT, BarCode TEXT, Cost REAL DEFAULT 0,
-  Date1 TEXT COLLATE DATEKEY, Time1 TEXT, OldDate TEXT, NewDate TEXT, Operator TEXT);
+  Date1 TEXT, Time1 TEXT, OldDate TEXT, NewDate TEXT, Operator TEXT);
 CREATE INDEX ix_tMemberCost_Date1 ON tMemberCost (Date1);
+CREATE INDEX ix_tMemberCost_Day ON tMemberCost (%DAY%);
 CREATE INDEX ix_tMemberCost_BarCode ON tMemberCost (BarCode);
 
 CREATE TABLE tTongJi (
-  Date1 TEXT COLLATE DATEKEY,
+  Date1 TEXT,
   nCount INTEGER DEFAULT 0, nCommCount INTEGER DEFAULT 0, nMemberCount INTEGER DEFAULT 0,
   nInCome REAL DEFAULT 0, nMemberInCome REAL DEFAULT 0, nCommInCome REAL DEFAULT 0,
   nMembers INTEGER DEFAULT 0, nMemberCost REAL DEFAULT 0,
   nReturn INTEGER DEFAULT 0, nReturnMoney REAL DEFAULT 0, nCash REAL DEFAULT 0);
 CREATE INDEX ix_tTongJi_Date1 ON tTongJi (Date1);
+CREATE INDEX ix_tTongJi_Day ON tTongJi (%DAY%);
 
 CREATE TABLE tInGoods (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
   BarCode TEXT, GoodsName TEXT, GoodsSize TEXT,
   InCount INTEGER DEFAULT 0, incost REAL DEFAULT 0, UserName TEXT,
-  Date1 TEXT COLLATE DATEKEY);
+  Date1 TEXT);
 CREATE INDEX ix_tInGoods_Date1 ON tInGoods (Date1);
+CREATE INDEX ix_tInGoods_Day ON tInGoods (%DAY%);
 CREATE INDEX ix_tInGoods_BarCode ON tInGoods (BarCode);
 )SQL";
 
@@ -94,7 +102,7 @@ void CreateDatabase(const QString& path, const QString& password)
     db::Connection c;
     c.Create(path, password);
     db::Transaction t(c);
-    c.ExecuteScript(QString::fromUtf8(kSchema));
+    c.ExecuteScript(QString::fromUtf8(kSchema).replace(QStringLiteral("%DAY%"), DayOf()));
     const QString insert = QStringLiteral("insert into tSetting (Key, Value, Note) values (?, ?, ?)");
     c.Execute(insert, {"admin", MD5String(kInitialAdminPassword), "管理员口令"});
     c.Execute(insert, {"shoepinpai", QString::fromUtf8(kBrands), "品牌字典"});

@@ -1,6 +1,9 @@
 #include "shell/Startup.h"
 
+#include "admin/Admin.h"
 #include "core/modMain.h"
+#include "goods/Goods.h"
+#include "pos/Pos.h"
 #include "shell/LoginFrm.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Interaction.h"
@@ -47,7 +50,9 @@ bool Main()
 
 void RegisterRightsTargets()
 {
-    // Filled as the windows that follow the rights are built.
+    RegisterPosWindows();
+    RegisterGoodsWindows();
+    RegisterAdminWindows();
 }
 
 bool CheckFiles()

@@ -1,5 +1,6 @@
 #include "support/AppFixture.h"
 
+#include "core/DateSql.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "core/modMD5.h"
@@ -49,17 +50,46 @@ TEST_F(SchemaTest, RefusesToOverwriteAndNeedsThePassword)
     EXPECT_TRUE(c.IsOpen());
 }
 
-TEST_F(SchemaTest, DateKeysCompareAsDates)
+TEST_F(SchemaTest, DateRangesAndOrderByDayNumberUseAnIndex)
 {
-    const char* days[] = {"2024-3-5", "2024-3-12", "2024-9-1", "2024-9-30", "2024-10-1", "2024-2-29"};
+    const char* days[] = {"2024-3-5", "2024-3-12", "2024-9-1", "2024-9-30", "2024-10-1", "2024-2-29", "2023-12-31"};
     for (const char* d : days)
         gDB.Execute("insert into tSale (Date1, nValue) values (?, 1)", {d});
-    EXPECT_EQ(Scalar("select count(*) from tSale where Date1 between '2024-3-0' and '2024-3-32'"), "2");
-    EXPECT_EQ(Scalar("select count(*) from tSale where Date1 between '2024-9-0' and '2024-9-32'"), "2");
-    EXPECT_EQ(Scalar("select count(*) from tSale where Date1 > '2024-9-1'"), "2");
-    EXPECT_EQ(Scalar("select Date1 from tSale order by Date1 desc"), "2024-10-1");
-    EXPECT_EQ(Scalar("select Date1 from tSale order by Date1"), "2024-2-29");
+    const QString range = "select count(*) from tSale where " + DayOf() + " between ? and ?";
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* count;
+    };
+    const Case cases[] = {
+        {"2024-3-0", "2024-3-32", "2"},  {"2024-9-0", "2024-9-32", "2"}, {"2024-3-5", "2024-3-12", "2"},
+        {"2024-2-29", "2024-3-5", "2"},  {"2024-1-0", "2024-12-32", "6"}, {"2024-2-30", "2024-2-31", "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Scalar(range, {DayNumber(c.from), DayNumber(c.to)}), c.count) << c.from << " " << c.to;
+    EXPECT_EQ(Scalar("select Date1 from tSale order by " + DayOf() + " desc"), "2024-10-1");
+    EXPECT_EQ(Scalar("select Date1 from tSale order by " + DayOf()), "2023-12-31");
     EXPECT_EQ(Scalar("select count(*) from tSale where Date1 = '2024-3-5'"), "1");
+    EXPECT_EQ(DayNumber("2024-3-0"), 20240300);
+    EXPECT_EQ(DayNumber("2024-13"), 0);
+    db::Recordset rs(gDB);
+    rs.Open("explain query plan " + range, {DayNumber("2024-3-0"), DayNumber("2024-3-32")});
+    QString plan;
+    for (; !rs.Eof(); rs.MoveNext())
+        plan += rs["detail"].Text();
+    EXPECT_TRUE(plan.contains("ix_tSale_Day")) << plan.toStdString();
+}
+
+TEST_F(SchemaTest, StockToolsReadWriteAndCheckTheFile)
+{
+    // No custom collation or function: a bare engine connection keyed with the password
+    // checks the file, inserts a dated row and orders by date.
+    gDB.Close();
+    db::Connection bare;
+    bare.Open(DatabaseFile(), ReadAppSettings().dbPassword);
+    EXPECT_EQ(bare.Scalar("pragma integrity_check").Text(), "ok");
+    bare.Execute("insert into tLog (UserName, Date1) values ('x', '2024-3-5')");
+    EXPECT_EQ(bare.Scalar("select Date1 from tLog order by Date1").Text(), "2024-3-5");
 }
 
 TEST_F(SchemaTest, IdsIncreasePast16Bits)

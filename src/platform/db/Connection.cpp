@@ -111,7 +111,6 @@ void Connection::Open(const QString& path, const QString& password, bool mustExi
         if (!key.isEmpty() && (rc = sqlite3_key(db_, key.constData(), int(key.size()))) != SQLITE_OK)
             Fail(db_, rc);
         sqlite3_busy_timeout(db_, 5000);
-        detail::RegisterDateCollation(db_);
         // Reading the schema proves the key; then keep the database a single file.
         Execute(QStringLiteral("select count(*) from sqlite_master"));
         Execute(QStringLiteral("pragma journal_mode = delete"));

@@ -180,8 +180,4 @@ QString InList(std::size_t n);
 // Translates the SQL forms the program uses into SQLite's dialect ("select top N").
 QString TranslateSql(const QString& sql);
 
-// Orders DateKey texts ("2024-3-5") as dates: by year, month, day read as numbers.
-// Registered on every connection as collation "DATEKEY".
-int CompareDateKeys(const QString& a, const QString& b);
-
 }  // namespace db

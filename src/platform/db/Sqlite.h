@@ -21,8 +21,4 @@ Stmt Prepare(sqlite3* db, const QString& sql, bool quiet = false);
 void Bind(sqlite3* db, sqlite3_stmt* st, const Params& params);
 Value ColumnValue(sqlite3_stmt* st, int col);
 
-// Date order over UTF-8 bytes (the collation's own form).
-int CompareDateKeyBytes(const char* a, int na, const char* b, int nb);
-void RegisterDateCollation(sqlite3* db);
-
 }  // namespace db::detail

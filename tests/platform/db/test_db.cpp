@@ -19,7 +19,7 @@ protected:
         c.ExecuteScript(QStringLiteral(R"(
             create table tItem (ID integer primary key autoincrement, Code text, Name text,
                                 Price double, Qty integer default 0);
-            create table tSale (ID integer primary key autoincrement, Date1 text collate DATEKEY,
+            create table tSale (ID integer primary key autoincrement, Date1 text,
                                 Amount double);
             create index ixSaleDate on tSale (Date1);
             insert into tItem (Code, Name, Price, Qty) values
@@ -265,43 +265,6 @@ TEST_F(DbTest, CompactKeepsServing)
 
     c.Open(path, QStringLiteral("secret"));
     EXPECT_EQ(Column0(QStringLiteral("select Code from tItem")), "D,E,F");
-}
-
-TEST_F(DbTest, DateKeyOrder)
-{
-    const std::tuple<const char*, const char*, int> cases[] = {
-        {"2024-3-5", "2024-3-12", -1},
-        {"2024-9-1", "2024-10-1", -1},
-        {"2023-12-31", "2024-1-1", -1},
-        {"2024-3-0", "2024-3-1", -1},
-        {"2024-3-31", "2024-3-32", -1},
-        {"2024-3-32", "2024-4-0", -1},
-        {"2024/3/12", "2024-3-5", 1},
-        {"2024-3-5", "2024-3-5", 0},
-        {"2024-03-05", "2024-3-5", -1},  // same day, bytes decide
-        {"2024-3-5", "2024/3/5", -1},
-        {"9999-1-1", "2024-3", -1},      // non-dates after every date
-        {"2024-3-5", "", -1},
-        {"2024-3-5x", "abc", -1},
-        {"abc", "abd", -1},
-    };
-    for (const auto& [a, b, sign] : cases) {
-        const QString qa = QString::fromUtf8(a), qb = QString::fromUtf8(b);
-        EXPECT_EQ(CompareDateKeys(qa, qb), sign) << a << " vs " << b;
-        EXPECT_EQ(CompareDateKeys(qb, qa), -sign) << b << " vs " << a;
-    }
-
-    for (const char* d : {"2024-2-28", "2024-3-1", "2024-10-1", "2024-3-12", "2024-3-31", "2024-4-1", "2024-3-5",
-                          "2024-9-1", "2023-12-31"})
-        c.Execute(QStringLiteral("insert into tSale (Date1) values (?)"), {d});
-
-    const QString between = QStringLiteral("select Date1 from tSale where Date1 between ? and ? order by Date1 desc");
-    EXPECT_EQ(Column0(between, {"2024-3-0", "2024-3-32"}), "2024-3-31,2024-3-12,2024-3-5,2024-3-1");
-    Recordset plan(c);
-    plan.Open(QStringLiteral("explain query plan ") + between, {"2024-3-0", "2024-3-32"});
-    EXPECT_TRUE(plan["detail"].Text().contains("ixSaleDate")) << plan["detail"].Text().toStdString();
-    EXPECT_EQ(Column0(QStringLiteral("select Date1 from tSale where Date1 >= ? order by Date1"), {"2024-9-1"}),
-              "2024-9-1,2024-10-1");
 }
 
 TEST(Value, Conversions)

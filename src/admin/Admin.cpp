@@ -1,0 +1,5 @@
+#include "admin/Admin.h"
+
+void RegisterAdminWindows()
+{
+}

@@ -1,0 +1,5 @@
+#include "goods/Goods.h"
+
+void RegisterGoodsWindows()
+{
+}

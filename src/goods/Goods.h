@@ -1,0 +1,4 @@
+// The goods windows' entry for the program: connects the windows that follow the rights.
+#pragma once
+
+void RegisterGoodsWindows();

@@ -1,0 +1,5 @@
+#include "pos/Pos.h"
+
+void RegisterPosWindows()
+{
+}
