@@ -53,10 +53,11 @@ public:
     void ctList1_DblClick();
     void PopupDetailMenu_Click();
     void PopupMemberMenu_Click();
+    void CustomMenu_Click();
+    // Sales records and monthly figures (MainFrmRecords.cpp)
     void SaleGoodsMenu_Click();
     void PopupListMenu_Click();
     void PopupMemberHisMenu_Click();
-    void CustomMenu_Click();
     void TongJiMenu_Click();
     void Label1_Click();
     // Goods (MainFrmGoods.cpp)

@@ -1,4 +1,4 @@
-// Main window commands: the sale window, members, returns, renewals, sales records and monthly figures.
+// Main window commands: the sale window, members and returns.
 #include "shell/MainFrm.h"
 
 void MainFrm::txtNo_Change()
@@ -22,26 +22,6 @@ void MainFrm::PopupMemberMenu_Click()
 {
 }
 
-void MainFrm::SaleGoodsMenu_Click()
-{
-}
-
-void MainFrm::PopupListMenu_Click()
-{
-}
-
-void MainFrm::PopupMemberHisMenu_Click()
-{
-}
-
 void MainFrm::CustomMenu_Click()
-{
-}
-
-void MainFrm::TongJiMenu_Click()
-{
-}
-
-void MainFrm::Label1_Click()
 {
 }

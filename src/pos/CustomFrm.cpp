@@ -1,0 +1,5 @@
+#include "pos/CustomFrm.h"
+
+void CustomFrm::Build()
+{
+}

@@ -1,0 +1,5 @@
+#include "pos/CustomResumeFrm.h"
+
+void CustomResumeFrm::Build()
+{
+}

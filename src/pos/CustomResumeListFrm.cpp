@@ -1,0 +1,5 @@
+#include "pos/CustomResumeListFrm.h"
+
+void CustomResumeListFrm::Build()
+{
+}

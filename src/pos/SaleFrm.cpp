@@ -1,0 +1,5 @@
+#include "pos/SaleFrm.h"
+
+void SaleFrm::Build()
+{
+}

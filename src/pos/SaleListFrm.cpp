@@ -1,0 +1,5 @@
+#include "pos/SaleListFrm.h"
+
+void SaleListFrm::Build()
+{
+}

@@ -1,0 +1,5 @@
+#include "pos/ShootFrm.h"
+
+void ShootFrm::Build()
+{
+}

@@ -1,0 +1,5 @@
+#include "pos/TongJiFrm.h"
+
+void TongJiFrm::Build()
+{
+}
