@@ -1,5 +1,9 @@
 // Database access over SQLCipher: one encrypted file, one Connection, a fresh
 // Recordset per query. Every value reaches SQL as a bound parameter.
+//
+// The connection keeps each statement it prepared, by its text, until it closes. Every
+// text holds one statement (ExecuteScript excepted). Calls while closed throw "database
+// is not open"; a Recordset or Transaction begun before a Close throws when used after it.
 #pragma once
 
 #include <QString>
@@ -15,6 +19,10 @@
 struct sqlite3;
 
 namespace db {
+
+namespace detail {
+class Lease;
+}
 
 // An engine failure; what() is the engine's own text (UTF-8).
 class Error : public std::runtime_error {
@@ -71,6 +79,7 @@ public:
     // Creates a new encrypted file (used by the new-database tool and test fixtures).
     void Create(const QString& path, const QString& password);
     bool IsOpen() const { return db_ != nullptr; }
+    // Finalizes every kept statement; recordsets and transactions begun before are void.
     void Close();
 
     // INSERT / UPDATE / DELETE / DDL with "?" parameters; returns rows changed.
@@ -82,6 +91,8 @@ public:
     // Several statements without parameters (schema scripts).
     void ExecuteScript(const QString& sql);
 
+    // A transaction the engine ends by itself (disk full, I/O error, interrupt) makes
+    // every later statement and the commit throw until RollbackTrans.
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
@@ -92,9 +103,19 @@ public:
 
     std::int64_t LastInsertId() const;
     sqlite3* handle() const { return db_; }
+    // Counts each Close; what was begun under another count is void.
+    std::uint64_t Generation() const;
+    // Prepared statements kept for reuse.
+    int CachedStatements() const;
+
+    struct Impl;
 
 private:
+    friend class Recordset;
+    friend class Transaction;
+    friend class detail::Lease;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Impl> d_;
 };
 
 // Rolls back on destruction unless committed.
@@ -109,6 +130,7 @@ public:
 private:
     Connection& c_;
     bool done_ = false;
+    std::uint64_t generation_ = 0;
 };
 
 class Recordset;
@@ -132,8 +154,11 @@ private:
     int index_;
 };
 
-// The result of one SELECT, read in full when opened (so RecordCount is exact).
-// A single-table SELECT can add, update and delete rows of that table.
+// The result of one SELECT, read row by row as MoveNext advances. RecordCount reads the
+// rest ahead when first asked; a write through the connection while rows remain does the
+// same, so the result stays the one opened. A plain SELECT of columns of one table
+// (no join, aggregate, DISTINCT, GROUP BY, compound or subquery source) can add, update
+// and delete rows of that table.
 class Recordset {
 public:
     explicit Recordset(Connection& c);
@@ -161,7 +186,8 @@ public:
     void AddNew();
     // Writes the pending new row, or the changed fields of the current row.
     void Update();
-    // Deletes the current row from the table; the row stays current but is gone.
+    // Deletes the current row from the table; the row stays current but is gone, and
+    // MoveNext goes on with the next row of the result.
     void Delete();
     // Table name the SELECT read from (empty when it cannot be edited).
     const QString& Table() const;
