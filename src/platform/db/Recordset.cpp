@@ -393,16 +393,17 @@ struct Recordset::Impl final : detail::Cursor {
 
     void Step()
     {
+        int rc;
         try {
-            if (c.d_->Step(db(), lease.get()) == SQLITE_ROW)
-                return;
+            rc = c.d_->Step(db(), lease.get());
         } catch (const Error& e) {
             failed = e.what();
             Stop();
             throw;
         }
         ++before;
-        Stop();
+        if (rc != SQLITE_ROW)
+            Stop();
     }
 
     std::int64_t RowId() const { return rowids[size_t(bi)]; }
