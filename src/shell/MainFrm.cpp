@@ -310,11 +310,37 @@ void MainFrm::AboutMeMenu_Click()
     ui::Use<AboutFrm>().ShowModal(this);
 }
 
+namespace {
+
+// The tSale columns of a today's-sales row, resolved once for a loop over rows.
+struct SaleColumns {
+    explicit SaleColumns(db::Recordset& rs)
+        : time(rs["Time1"]), member(rs["CustomName"]), goods(rs["GoodsName"]), size(rs["GoodsSize"]),
+          count(rs["nCount"]), value(rs["nValue"]), op(rs["Operator"]), id(rs["ID"])
+    {
+    }
+    QStringList Cells(int number) const
+    {
+        return {QString::number(number), time.Text(),  member.Text(), goods.Text(), size.Text(),
+                count.Text(),            value.Text(), op.Text(),     id.Text()};
+    }
+    db::Field time, member, goods, size, count, value, op, id;
+};
+
+}  // namespace
+
 QStringList SaleRowCells(db::Recordset& rs, int number)
 {
-    return {QString::number(number), rs["Time1"].Text(),   rs["CustomName"].Text(),
-            rs["GoodsName"].Text(),  rs["GoodsSize"].Text(), rs["nCount"].Text(),
-            rs["nValue"].Text(),     rs["Operator"].Text(),  rs["ID"].Text()};
+    return SaleColumns(rs).Cells(number);
+}
+
+std::vector<QStringList> SaleRows(db::Recordset& rs)
+{
+    std::vector<QStringList> rows;
+    const SaleColumns columns(rs);
+    for (int number = 1; !rs.Eof(); rs.MoveNext())
+        rows.push_back(columns.Cells(number++));
+    return rows;
 }
 
 void MainFrm::LoadTodaySaleList()
@@ -322,9 +348,7 @@ void MainFrm::LoadTodaySaleList()
     ctList1->Clear();
     db::Recordset rs(gDB);
     rs.Open(QStringLiteral("select * from tSale where Date1=? order by ID desc"), {TodayKey()});
-    int number = 1;
-    for (; !rs.Eof(); rs.MoveNext())
-        ctList1->AddRow(SaleRowCells(rs, number++));
+    ctList1->AddRows(SaleRows(rs));
 }
 
 void MainFrm::AddNewItem(qint64 sID)

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <map>
+#include <vector>
 
 class MainFrm : public ui::Form {
     Q_OBJECT
@@ -96,3 +97,5 @@ private:
 
 // The cells of one today's-sales row for the current tSale row of rs.
 QStringList SaleRowCells(db::Recordset& rs, int number);
+// The rows of today's sales list, numbered from 1, for the rows of rs from the current one.
+std::vector<QStringList> SaleRows(db::Recordset& rs);

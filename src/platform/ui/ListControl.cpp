@@ -58,6 +58,18 @@ public:
         rows_.push_back(std::move(cells));
         endInsertRows();
     }
+    void Append(std::vector<QStringList> rows)
+    {
+        if (rows.empty())
+            return;
+        const int first = int(rows_.size());
+        beginInsertRows({}, first, first + int(rows.size()) - 1);
+        if (rows_.empty())
+            rows_ = std::move(rows);
+        else
+            rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        endInsertRows();
+    }
     void Remove(int row)
     {
         beginRemoveRows({}, row, row);
@@ -107,7 +119,7 @@ ListControl::ListControl(QWidget* parent, const QString& name, int left, int top
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
-    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setStretchLastSection(true);
     Move(left, top, width, height);
     if (parent && parent->isVisible())
         show();
@@ -119,15 +131,25 @@ void ListControl::SetColumns(std::vector<std::pair<QString, int>> titleAndWidth)
     for (const auto& [title, width] : titleAndWidth)
         titles.append(title);
     model_->SetTitles(titles);
-    for (int i = 0; i < int(titleAndWidth.size()); ++i)
-        setColumnWidth(i, std::max(0, titleAndWidth[i].second));
+    widths_.clear();
+    for (int i = 0; i < int(titleAndWidth.size()); ++i) {
+        widths_.push_back(std::max(0, titleAndWidth[i].second));
+        setColumnWidth(i, TwipsToPxX(widths_.back() * kTwipsPerUnit));
+    }
 }
 
 int ListControl::ColumnCount() const { return model_->columnCount(); }
 
+int ListControl::ColumnWidth(int col) const
+{
+    return col >= 1 && col <= int(widths_.size()) ? widths_[size_t(col - 1)] : 0;
+}
+
 void ListControl::AddItem(const QString& joined) { model_->Append(joined.split(u';')); }
 
 void ListControl::AddRow(const QStringList& cells) { model_->Append(cells); }
+
+void ListControl::AddRows(std::vector<QStringList> rows) { model_->Append(std::move(rows)); }
 
 int ListControl::ListCount() const { return model_->rowCount(); }
 

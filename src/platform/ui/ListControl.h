@@ -1,5 +1,9 @@
 // A read-only list of records: a header with column titles, rows of text cells, whole-row
 // single selection. Rows live in a table model, so large lists fill and scroll at once.
+//
+// Column widths are in list units of 13 twips (13/15 of a pixel at 96 dpi), so they scale
+// with the window's twips: a list 8175 twips wide shows columns of 575 units beside its
+// vertical scroll bar without a horizontal one. The last column takes any width left.
 #pragma once
 
 #include "platform/ui/Twips.h"
@@ -21,11 +25,15 @@ public:
     ListControl(QWidget* parent, const QString& name, int left = 0, int top = 0, int width = 0,
                 int height = 0);
 
-    void SetColumns(std::vector<std::pair<QString, int>> titleAndWidth);  // widths in pixels
+    static constexpr int kTwipsPerUnit = 13;
+
+    void SetColumns(std::vector<std::pair<QString, int>> titleAndWidth);  // widths in list units
     int ColumnCount() const;
+    int ColumnWidth(int col) const;  // col from 1, in list units as set
 
     void AddItem(const QString& joined);     // ";"-separated cells; missing trailing cells empty
     void AddRow(const QStringList& cells);  // cells kept whole
+    void AddRows(std::vector<QStringList> rows);  // appended in one step; cells kept whole
     int ListCount() const;
     int ListIndex() const;         // the selected row, -1 when none
     void SetListIndex(int row);    // -1 or out of range: no selection
@@ -45,6 +53,7 @@ protected:
 
 private:
     ListModel* model_;
+    std::vector<int> widths_;
 };
 
 } // namespace ui

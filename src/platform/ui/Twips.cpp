@@ -62,6 +62,11 @@ QColor VbColor(quint32 rgb)
     return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
 }
 
+void MoveTwips(QWidget& w, int left, int top, int width, int height)
+{
+    w.setGeometry(TwipsToPxX(left), TwipsToPxY(top), TwipsToPxX(std::max(0, width)), TwipsToPxY(std::max(0, height)));
+}
+
 void SetTabOrder(std::initializer_list<QWidget*> widgets)
 {
     QWidget* prev = nullptr;

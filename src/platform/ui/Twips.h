@@ -29,6 +29,10 @@ QColor VbColor(quint32 rgb);
 // Sets the tab order of the given widgets, in the order given.
 void SetTabOrder(std::initializer_list<QWidget*> widgets);
 
+// Places any widget in twips on its parent (a control made elsewhere, such as the
+// progress bar). Sizes below 0 count as 0; positions may be negative.
+void MoveTwips(QWidget& w, int left, int top, int width, int height);
+
 // Position and size in twips for a control class W (CRTP). Sizes below 0 count as 0;
 // positions may be negative.
 template <class W>
@@ -42,11 +46,7 @@ public:
     void SetTop(int t) { self()->move(self()->x(), TwipsToPxY(t)); }
     void SetWidth(int t) { self()->resize(TwipsToPxX(std::max(0, t)), self()->height()); }
     void SetHeight(int t) { self()->resize(self()->width(), TwipsToPxY(std::max(0, t))); }
-    void Move(int left, int top, int width, int height)
-    {
-        self()->setGeometry(TwipsToPxX(left), TwipsToPxY(top), TwipsToPxX(std::max(0, width)),
-                            TwipsToPxY(std::max(0, height)));
-    }
+    void Move(int left, int top, int width, int height) { MoveTwips(*self(), left, top, width, height); }
 
 private:
     W* self() { return static_cast<W*>(this); }

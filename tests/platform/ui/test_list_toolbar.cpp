@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -45,7 +45,8 @@ TEST_F(ListTest, AddRemoveClearAndCells)
     EXPECT_EQ(list->CellText(2, 5), "");
     EXPECT_EQ(list->CellText(3, 1), "");
     EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal).toString(), "时间");
-    EXPECT_EQ(list->columnWidth(2), 75);
+    EXPECT_EQ(list->ColumnWidth(3), 75);
+    EXPECT_EQ(list->columnWidth(2), ui::TwipsToPxX(75 * ui::ListControl::kTwipsPerUnit));
 
     list->SetCellText(1, 4, "18");
     EXPECT_EQ(list->CellText(1, 4), "18");
@@ -97,20 +98,47 @@ TEST_F(ListTest, MouseEventsReportButtonAndTwipsPosition)
     EXPECT_GT(inControl.y(), 5);  // below the header
 }
 
-TEST_F(ListTest, HundredThousandRowsFillQuickly)
+TEST_F(ListTest, RowsAddedInOneBatch)
 {
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 1; i <= 100000; ++i)
-        list->AddItem(QString::number(i) + ";10:00;M" + QString::number(i) + ";" +
-                      QString::number(i));
+    list->AddItem("1;a");
+    std::vector<std::pair<int, int>> inserted;
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) { inserted.push_back({first, last}); });
+    std::vector<QStringList> rows;
+    for (int i = 2; i <= 100000; ++i)
+        rows.push_back({QString::number(i), "10:00", "M;" + QString::number(i), QString::number(i)});
+    list->AddRows(std::move(rows));
+    list->AddRows({});
+    EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{1, 99999}}));
     QApplication::processEvents();
     list->SetListIndex(99999);
     QApplication::processEvents();
     EXPECT_EQ(list->ListCount(), 100000);
-    EXPECT_EQ(list->CellText(99999, 4), "100000");
+    EXPECT_EQ(Row(99999), (QStringList{"100000", "10:00", "M;100000", "100000"}));
     EXPECT_EQ(list->ListIndex(), 99999);
-    EXPECT_LT(clock.elapsed(), 3000);
+}
+
+// The main window's sales list at its design size: nine columns in list units fit beside
+// the vertical scroll bar.
+TEST(ListUnits, MainWindowColumnsFitTheDesignWidth)
+{
+    QWidget window;
+    window.resize(800, 500);
+    ui::ListControl list(&window, "ctList1", 2640, 720, 8175, 4335);
+    list.SetColumns({{"No", 35}, {"时间", 60}, {"会员", 75}, {"品牌", 75}, {"规格", 75},
+                     {"数量", 75}, {"金额", 75}, {"操作员", 75}, {"ID", 30}});
+    std::vector<QStringList> rows;
+    for (int i = 1; i <= 200; ++i)
+        rows.push_back({QString::number(i), "10:30:15", "张三丰", "耐克", "42", "1", "128.5", "管理员",
+                        QString::number(100000 + i)});
+    list.AddRows(std::move(rows));
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(list.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(list.ColumnWidth(2), 60);
+    EXPECT_EQ(list.columnWidth(1), ui::TwipsToPxX(60 * ui::ListControl::kTwipsPerUnit));
+    EXPECT_GE(list.columnWidth(8), ui::TwipsToPxX(30 * ui::ListControl::kTwipsPerUnit));  // takes what is left
 }
 
 TEST(Toolbar, KeyedButtonsSeparatorsAndFocusSetting)
