@@ -2,6 +2,7 @@
 # Kelvaro POS: set up, build, run and test.
 #   ./kelvaro.sh run    install what is missing, build, make a database if none, start
 #   ./kelvaro.sh test   install what is missing, build, run the tests
+#   ./kelvaro.sh bench  install what is missing, build, run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")"
 BUILD=${BUILD_DIR:-build}
@@ -36,7 +37,13 @@ case "${1:-}" in
     deps; build
     cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
     ;;
+  bench)
+    deps; build
+    for b in bench_db bench_list bench_mainfrm; do
+      QT_QPA_PLATFORM=offscreen "$BUILD/bin/$b"
+    done
+    ;;
   *)
-    echo "usage: $0 run|test" >&2; exit 2
+    echo "usage: $0 run|test|bench" >&2; exit 2
     ;;
 esac

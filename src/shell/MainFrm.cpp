@@ -321,8 +321,11 @@ struct SaleColumns {
     }
     QStringList Cells(int number) const
     {
-        return {QString::number(number), time.Text(),  member.Text(), goods.Text(), size.Text(),
-                count.Text(),            value.Text(), op.Text(),     id.Text()};
+        QStringList cells;
+        cells.reserve(9);
+        cells << QString::number(number) << time.Text() << member.Text() << goods.Text() << size.Text()
+              << count.Text() << value.Text() << op.Text() << id.Text();
+        return cells;
     }
     db::Field time, member, goods, size, count, value, op, id;
 };

@@ -144,7 +144,7 @@ public:
     Field& operator=(const Value& v) { SetValue(v); return *this; }
     QString Name() const;
 
-    QString Text() const { return GetValue().Text(); }
+    QString Text() const;  // GetValue().Text(), without the Value
     std::int64_t Int() const { return GetValue().Int(); }
     double Double() const { return GetValue().Double(); }
     bool IsEmpty() const { return GetValue().IsEmpty(); }

@@ -300,10 +300,11 @@ namespace {
 struct Recordset::Impl final : detail::Cursor {
     enum Mode { None, Edit, Add };
 
-    explicit Impl(Connection& c) : c(c) {}
+    explicit Impl(Connection& c) : c(c), liveGeneration(c.d_->generation) {}
     ~Impl() { Stop(); }
 
     Connection& c;
+    const std::uint64_t& liveGeneration;
     std::shared_ptr<detail::Meta> meta;
     int ncols = 0;
     std::uint64_t generation = 0;  // 0: not open
@@ -332,7 +333,7 @@ struct Recordset::Impl final : detail::Cursor {
     {
         if (!failed.empty()) [[unlikely]]
             throw Error(failed);
-        if (generation != c.Generation() && generation != 0) [[unlikely]] {
+        if (generation != liveGeneration && generation != 0) [[unlikely]] {
             if (!c.IsOpen())
                 detail::FailClosed();
             Fail(QStringLiteral("the database was closed and opened again; open the recordset again"));
@@ -442,6 +443,26 @@ struct Recordset::Impl final : detail::Cursor {
             ReadBack();
         }
         return Row()[i];
+    }
+
+    QString Text(int i)
+    {
+        Check();
+        if (streaming && mode == None && i < ncols) [[likely]] {
+            sqlite3_stmt* st = lease.get();
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                return QString::number(sqlite3_column_int64(st, i));
+            case SQLITE_FLOAT:
+                return Value(sqlite3_column_double(st, i)).Text();
+            case SQLITE_NULL:
+                return QString();
+            default:
+                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                         sqlite3_column_bytes(st, i));
+            }
+        }
+        return Get(i).Text();
     }
 
     void StartEdit(Mode m)
@@ -620,6 +641,11 @@ void Recordset::Delete()
 Value Field::GetValue() const
 {
     return rs_->d_->Get(index_);
+}
+
+QString Field::Text() const
+{
+    return rs_->d_->Text(index_);
 }
 
 void Field::SetValue(const Value& v)

@@ -1,5 +1,7 @@
 #include "platform/db/Database.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <limits>
 
@@ -11,6 +13,26 @@ QString FormatDouble(double v)
 {
     if (v == 0)
         return QStringLiteral("0");
+    if (std::isfinite(v)) {
+        // The shortest text that reads back as v is the 15-digit form whenever it has no
+        // more than 15 digits (any such decimal survives the trip through a double).
+        QString shortest = QString::number(v, 'g', QLocale::FloatingPointShortest);
+        int digits = 0;
+        bool leading = true;
+        bool exponent = false;
+        for (QChar c : shortest) {
+            if (c == u'e') {
+                exponent = true;
+                break;
+            }
+            if (c >= u'1' && c <= u'9')
+                leading = false;
+            if (c.isDigit() && !leading)
+                ++digits;
+        }
+        if (!exponent && digits <= 15)
+            return shortest;
+    }
     QString s = QString::number(v, 'g', 15);
     const qsizetype e = s.indexOf(QLatin1Char('e'));
     if (e < 0 || !std::isfinite(v))

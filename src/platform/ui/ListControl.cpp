@@ -119,7 +119,8 @@ ListControl::ListControl(QWidget* parent, const QString& name, int left, int top
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
-    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setStretchLastSection(false);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { userSized_ = userSized_ || !fitting_; });
     Move(left, top, width, height);
     if (parent && parent->isVisible())
         show();
@@ -132,10 +133,42 @@ void ListControl::SetColumns(std::vector<std::pair<QString, int>> titleAndWidth)
         titles.append(title);
     model_->SetTitles(titles);
     widths_.clear();
-    for (int i = 0; i < int(titleAndWidth.size()); ++i) {
-        widths_.push_back(std::max(0, titleAndWidth[i].second));
-        setColumnWidth(i, TwipsToPxX(widths_.back() * kTwipsPerUnit));
+    for (const auto& column : titleAndWidth)
+        widths_.push_back(std::max(0, column.second));
+    userSized_ = false;
+    FitColumns();
+}
+
+void ListControl::FitColumns()
+{
+    if (userSized_ || widths_.empty())
+        return;
+    std::vector<int> px;
+    int total = 0;
+    for (int units : widths_) {
+        px.push_back(TwipsToPxX(units * kTwipsPerUnit));
+        total += px.back();
     }
+    const int room = viewport()->width();
+    if (total > 0 && room > total) {
+        int used = 0;
+        for (int& w : px) {
+            w = int(qint64(w) * room / total);
+            used += w;
+        }
+        px.back() += room - used;
+    }
+    fitting_ = true;
+    for (int i = 0; i < int(px.size()); ++i)
+        setColumnWidth(i, px[size_t(i)]);
+    fitting_ = false;
+}
+
+bool ListControl::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::Resize)
+        FitColumns();
+    return QTableView::viewportEvent(e);
 }
 
 int ListControl::ColumnCount() const { return model_->columnCount(); }

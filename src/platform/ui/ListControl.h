@@ -3,7 +3,8 @@
 //
 // Column widths are in list units of 13 twips (13/15 of a pixel at 96 dpi), so they scale
 // with the window's twips: a list 8175 twips wide shows columns of 575 units beside its
-// vertical scroll bar without a horizontal one. The last column takes any width left.
+// vertical scroll bar without a horizontal one. Where the list is wider than its columns,
+// they widen in proportion to fill it (until the user sizes a column by hand).
 #pragma once
 
 #include "platform/ui/Twips.h"
@@ -48,12 +49,17 @@ public:
     std::function<void(int button, int shift, int xTwips, int yTwips)> OnMouseUp;
 
 protected:
+    bool viewportEvent(QEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    void FitColumns();
+
     ListModel* model_;
     std::vector<int> widths_;
+    bool fitting_ = false;
+    bool userSized_ = false;
 };
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -46,7 +47,6 @@ TEST_F(ListTest, AddRemoveClearAndCells)
     EXPECT_EQ(list->CellText(3, 1), "");
     EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal).toString(), "时间");
     EXPECT_EQ(list->ColumnWidth(3), 75);
-    EXPECT_EQ(list->columnWidth(2), ui::TwipsToPxX(75 * ui::ListControl::kTwipsPerUnit));
 
     list->SetCellText(1, 4, "18");
     EXPECT_EQ(list->CellText(1, 4), "18");
@@ -118,27 +118,51 @@ TEST_F(ListTest, RowsAddedInOneBatch)
     EXPECT_EQ(list->ListIndex(), 99999);
 }
 
-// The main window's sales list at its design size: nine columns in list units fit beside
-// the vertical scroll bar.
-TEST(ListUnits, MainWindowColumnsFitTheDesignWidth)
+// The main window's sales list: nine columns in list units fit its design width beside
+// the vertical scroll bar, and widen in proportion to fill a wider list.
+TEST(ListUnits, MainWindowColumnsFitAndFill)
 {
     QWidget window;
-    window.resize(800, 500);
+    window.resize(1000, 500);
     ui::ListControl list(&window, "ctList1", 2640, 720, 8175, 4335);
-    list.SetColumns({{"No", 35}, {"时间", 60}, {"会员", 75}, {"品牌", 75}, {"规格", 75},
-                     {"数量", 75}, {"金额", 75}, {"操作员", 75}, {"ID", 30}});
+    const std::vector<std::pair<QString, int>> columns = {{"No", 35},   {"时间", 60}, {"会员", 75},
+                                                          {"品牌", 75}, {"规格", 75}, {"数量", 75},
+                                                          {"金额", 75}, {"操作员", 75}, {"ID", 30}};
+    list.SetColumns(columns);
     std::vector<QStringList> rows;
     for (int i = 1; i <= 200; ++i)
         rows.push_back({QString::number(i), "10:30:15", "张三丰", "耐克", "42", "1", "128.5", "管理员",
                         QString::number(100000 + i)});
     list.AddRows(std::move(rows));
     window.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(list.verticalScrollBar()->isVisible());
-    EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+    auto fills = [&](const char* when) {
+        QApplication::processEvents();
+        EXPECT_TRUE(list.verticalScrollBar()->isVisible()) << when;
+        EXPECT_FALSE(list.horizontalScrollBar()->isVisible()) << when;
+        EXPECT_EQ(list.horizontalHeader()->length(), list.viewport()->width()) << when;
+        for (int c = 0; c < 9; ++c)  // at least as designed, in proportion
+            EXPECT_GE(list.columnWidth(c), ui::TwipsToPxX(columns[size_t(c)].second * ui::ListControl::kTwipsPerUnit))
+                << when << " column " << c;
+        EXPECT_NEAR(double(list.columnWidth(1)) / list.columnWidth(2), 60.0 / 75, 0.03) << when;
+    };
+    fills("design size");
     EXPECT_EQ(list.ColumnWidth(2), 60);
+    EXPECT_LT(list.columnWidth(1), ui::TwipsToPxX(60 * 14));  // not much wider than designed
+
+    list.SetWidth(12000);
+    fills("wider");
+
+    // Narrower than its columns: they keep their widths and the list scrolls.
+    list.SetWidth(4000);
+    QApplication::processEvents();
+    EXPECT_TRUE(list.horizontalScrollBar()->isVisible());
     EXPECT_EQ(list.columnWidth(1), ui::TwipsToPxX(60 * ui::ListControl::kTwipsPerUnit));
-    EXPECT_GE(list.columnWidth(8), ui::TwipsToPxX(30 * ui::ListControl::kTwipsPerUnit));  // takes what is left
+
+    // A column sized by hand stays as the user left it.
+    list.setColumnWidth(2, 200);
+    list.SetWidth(12000);
+    QApplication::processEvents();
+    EXPECT_EQ(list.columnWidth(2), 200);
 }
 
 TEST(Toolbar, KeyedButtonsSeparatorsAndFocusSetting)
