@@ -98,10 +98,8 @@ void Lease::Release() noexcept
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     e->busy = false;
-    if (e->drop) {
-        const Key key = e->key;
-        c->d_->cache.erase(key);
-    }
+    if (e->retired)
+        std::erase_if(c->d_->retired, [e](const auto& r) { return r.get() == e; });
 }
 
 }  // namespace detail
@@ -220,7 +218,7 @@ detail::Lease Connection::Impl::Acquire(Connection& c, const QString& sql, detai
         e->used = ++clock;
         if (meta)
             *meta = e->meta;
-        if (!e->busy && !e->drop) {
+        if (!e->busy) {
             e->busy = true;
             return detail::Lease(c, e, nullptr);
         }
@@ -343,19 +341,19 @@ void Connection::Impl::Unregister(detail::Cursor* c)
 
 void Connection::Impl::Flush()
 {
-    for (auto it = cache.begin(); it != cache.end();) {
-        if (it->second->busy) {
-            it->second->drop = true;
-            ++it;
-        } else {
-            it = cache.erase(it);
+    for (auto& [key, e] : cache) {
+        if (e->busy) {
+            e->retired = true;
+            retired.push_back(std::move(e));
         }
     }
+    cache.clear();
 }
 
 void Connection::Impl::Clear()
 {
     cache.clear();
+    retired.clear();
     cursors.clear();
     ownTrans = false;
     lost.clear();

@@ -213,9 +213,16 @@ std::shared_ptr<Meta> ReadMeta(sqlite3* db, sqlite3_stmt* st, bool hidden)
 int Meta::Find(const QString& name) const
 {
     // The same string data (a literal, or the caller's string held here) was seen before.
-    for (const Slot& s : slots_)
-        if (s.name.constData() == name.constData() && s.name.size() == name.size())
+    // Loops read their columns in the same order row after row: try the next slot first.
+    const std::size_t n = slots_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = (nextLookup_ + k) % n;
+        const Slot& s = slots_[i];
+        if (s.name.constData() == name.constData() && s.name.size() == name.size()) {
+            nextLookup_ = i + 1 < n ? i + 1 : 0;
             return s.index;
+        }
+    }
     int index = -1;
     for (int i = 0; i < ncols && index < 0; ++i)
         if (names[size_t(i)] == name)

@@ -52,7 +52,8 @@ private:
         int index;
     };
     mutable std::vector<Slot> slots_;
-    mutable std::size_t nextSlot_ = 0;
+    mutable std::size_t nextSlot_ = 0;    // the slot a new name replaces when all are taken
+    mutable std::size_t nextLookup_ = 0;  // the slot tried first
     std::unordered_map<std::string, QString> inserts_, updates_;
     QString readBack_, delete_;
 };
@@ -74,7 +75,7 @@ struct Entry {
     QByteArray sql;                  // what was prepared (translated)
     sqlite3_stmt* st = nullptr;
     bool busy = false;               // leased out
-    bool drop = false;               // finalize when given back (schema changed)
+    bool retired = false;            // finalize when given back (schema changed)
     bool readonly = true;
     bool ddl = false;
     std::uint64_t used = 0;
@@ -126,6 +127,7 @@ struct Connection::Impl {
     std::uint64_t generation = 1;
     std::uint64_t clock = 0;
     std::unordered_map<detail::Key, std::unique_ptr<detail::Entry>, detail::KeyHash> cache;
+    std::vector<std::unique_ptr<detail::Entry>> retired;  // leased when the schema changed
     std::vector<detail::Cursor*> cursors;
     bool ownTrans = false;       // BeginTrans ran and neither commit nor rollback yet
     std::string lost;            // why the engine ended that transaction, if it did

@@ -215,10 +215,14 @@ TEST_F(DbTest, StatementsAreKeptPerTextUntilClose)
     Recordset rs(c);
     rs.Open("select * from tItem");
     EXPECT_EQ(rs.ColumnCount(), 5);
-    c.ExecuteScript("alter table tItem add column Note text");
+    c.Execute("alter table tItem add column Note text");
     rs.Open("select * from tItem");
     EXPECT_EQ(rs.ColumnCount(), 6);
     EXPECT_EQ(rs.ColumnName(5), "Note");
+    c.ExecuteScript("alter table tItem add column Note2 text;");
+    rs.Open("select * from tItem");
+    EXPECT_EQ(rs.ColumnCount(), 7);
+    rs.Close();
 
     c.Close();
     EXPECT_EQ(c.CachedStatements(), 0);
