@@ -66,4 +66,13 @@ inline void RunPair(benchmark::State& state, Clock clock, const Side& bare, cons
     state.counters["ratio"] = tBare > 0 ? tOurs / tBare : 0;
 }
 
+// The benchmark program's main, after the Qt application is made.
+inline int RunAll(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
 }  // namespace bench

@@ -63,10 +63,11 @@ public:
         return n;
     }
 
-    // Every column read into its value.
-    int ReadAll()
+    // Every column read into its value, or (with `values` false) only as the engine holds
+    // it, making no QString of a text.
+    int Read(bool values = true)
     {
-        return Run([](sqlite3_stmt* st) {
+        return Run([values](sqlite3_stmt* st) {
             const int n = sqlite3_column_count(st);
             for (int i = 0; i < n; ++i) {
                 switch (sqlite3_column_type(st, i)) {
@@ -80,32 +81,15 @@ public:
                     break;
                 default: {
                     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                    QString s = QString::fromUtf8(p, sqlite3_column_bytes(st, i));
-                    benchmark::DoNotOptimize(s);
+                    const int bytes = sqlite3_column_bytes(st, i);
+                    if (values) {
+                        QString s = QString::fromUtf8(p, bytes);
+                        benchmark::DoNotOptimize(s);
+                    } else {
+                        benchmark::DoNotOptimize(p);
+                        benchmark::DoNotOptimize(bytes);
+                    }
                 }
-                }
-            }
-        });
-    }
-
-    // Every column read as the engine holds it, without making a value of it.
-    int ReadRaw()
-    {
-        return Run([](sqlite3_stmt* st) {
-            const int n = sqlite3_column_count(st);
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER:
-                    benchmark::DoNotOptimize(sqlite3_column_int64(st, i));
-                    break;
-                case SQLITE_FLOAT:
-                    benchmark::DoNotOptimize(sqlite3_column_double(st, i));
-                    break;
-                case SQLITE_NULL:
-                    break;
-                default:
-                    benchmark::DoNotOptimize(sqlite3_column_text(st, i));
-                    benchmark::DoNotOptimize(sqlite3_column_bytes(st, i));
                 }
             }
         });

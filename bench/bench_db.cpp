@@ -16,7 +16,7 @@ void ReadRows(benchmark::State& state, bool raw)
     const QString names[] = {"ID", "CustomerBarCode", "CustomName", "nCount", "GoodsName",
                              "GoodsSize", "nValue", "Operator", "Date1", "Time1"};
     bench::RunPair(
-        state, bench::Clock::Wall, {[&] { raw ? bare.ReadRaw() : bare.ReadAll(); }},
+        state, bench::Clock::Wall, {[&] { bare.Read(!raw); }},
         {[&] {
             db::Recordset rs(c);
             rs.Open(bench::kSaleQuery, {bench::kSaleDay});
@@ -114,8 +114,5 @@ BENCHMARK(BM_InsertFiveRows)->UseManualTime()->Iterations(2000)->Unit(benchmark:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunAll(argc, argv);
 }

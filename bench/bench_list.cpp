@@ -23,7 +23,7 @@ void BM_FillList(benchmark::State& state)
     window.show();
     QApplication::processEvents();
     bench::RunPair(
-        state, bench::Clock::Wall, {[&] { bare.ReadAll(); }},
+        state, bench::Clock::Wall, {[&] { bare.Read(); }},
         {[&] {
             list.Clear();
             db::Recordset rs(c);
@@ -41,8 +41,5 @@ BENCHMARK(BM_FillList)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillis
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunAll(argc, argv);
 }

@@ -139,8 +139,5 @@ BENCHMARK(BM_MainWindowOpens)->UseManualTime()->Iterations(20)->Unit(benchmark::
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunAll(argc, argv);
 }
