@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -385,6 +386,25 @@ TEST_F(DbOpenTest, BackgroundOpenJoinsAndRethrows)
     EXPECT_THROW(WaitForDB(), OpenDbError);
     EXPECT_FALSE(gDB.IsOpen());
     EXPECT_EQ(WaitForDB(), "");  // nothing pending any more
+}
+
+TEST(NewDatabase, RandomPasswordAndAnUnreadableSettingsFileKept)
+{
+    QTemporaryDir a, b, c;
+    QString error;
+    ASSERT_TRUE(CreateProgramDatabase(a.path(), &error)) << error.toStdString();
+    ASSERT_TRUE(CreateProgramDatabase(b.path(), &error)) << error.toStdString();
+    AppSettings sa, sb;
+    ASSERT_EQ(ReadSettings(a.path() + "/kelvaro.ini", sa), SettingsFault::None);
+    ASSERT_EQ(ReadSettings(b.path() + "/kelvaro.ini", sb), SettingsFault::None);
+    EXPECT_TRUE(QRegularExpression("^[0-9]{8}$").match(sa.dbPassword).hasMatch()) << sa.dbPassword.toStdString();
+    EXPECT_NE(sa.dbPassword, sb.dbPassword);
+
+    // A settings file that cannot be read is never replaced by a new password.
+    QDir().mkdir(c.path() + "/kelvaro.ini");
+    EXPECT_FALSE(CreateProgramDatabase(c.path(), &error));
+    EXPECT_TRUE(error.contains("kelvaro.ini")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(c.path() + "/DB/DB.qmd"));
 }
 
 }  // namespace
