@@ -69,17 +69,27 @@ PendingOpen& Pending()
     return pending;
 }
 
+// A new open replaces whatever an earlier background open left.
+void ForgetPendingOpen()
+{
+    PendingOpen& p = Pending();
+    if (p.worker.joinable())
+        p.worker.join();
+    p.error = nullptr;
+    p.notice.clear();
+}
+
 }  // namespace
 
 QString OpenDB()
 {
-    WaitForDB();
+    ForgetPendingOpen();
     return OpenProgramDatabase(gDB, DatabaseFile(), SettingsFile());
 }
 
 void OpenDBInBackground()
 {
-    WaitForDB();
+    ForgetPendingOpen();
     gDB.Close();
     // The paths are resolved here: the worker reads no shared state but gDB.
     Pending().worker = std::jthread([db = DatabaseFile(), ini = SettingsFile()] {
@@ -98,7 +108,7 @@ QString WaitForDB()
         p.worker.join();
     if (p.error)
         std::rethrow_exception(std::exchange(p.error, nullptr));
-    return std::exchange(p.notice, QString());
+    return p.notice;
 }
 
 const RightsGroup& RightsOf(RightsKind kind)

@@ -30,8 +30,8 @@ QString OpenDB();
 // Start-up: OpenDB on a worker thread (the key derivation takes tens of milliseconds)
 // while the windows are built. Nothing may touch gDB until WaitForDB has returned.
 void OpenDBInBackground();
-// Waits for OpenDBInBackground (nothing to wait for: returns at once) and rethrows its
-// failure; returns its notice once.
+// Waits for OpenDBInBackground (nothing to wait for: returns at once), rethrows its
+// failure once, and returns its notice.
 QString WaitForDB();
 QString FormatDate(const QString& dateText);
 void ParseRights(const QString& qx);

@@ -381,6 +381,16 @@ TEST_F(DbOpenTest, BackgroundOpenJoinsAndRethrows)
     EXPECT_EQ(WaitForDB(), "");
     EXPECT_EQ(Scalar("select count(*) from tSetting where Key='admin'"), "1");
 
+    // Its notice reaches start-up after the login window's load has waited too.
+    gDB.Close();
+    const QString otherFile = gAppPath + "other.qmd";
+    CreateDatabase(otherFile, password);
+    KilledWriter(otherFile, password);
+    QFile::copy(otherFile + "-journal", dbFile + "-journal");
+    OpenDBInBackground();
+    WaitForDB();
+    EXPECT_TRUE(WaitForDB().contains("不属于它的日志文件"));
+
     QFile::remove(SettingsFile());
     OpenDBInBackground();
     EXPECT_THROW(WaitForDB(), OpenDbError);
