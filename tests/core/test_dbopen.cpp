@@ -327,8 +327,10 @@ TEST_F(DbOpenTest, AJournalOfAnotherFileIsSetAsideNotApplied)
         {"an earlier copy of this one", [&](const QString& f) {
              QFile::copy(dbFile, f);
              OpenDB();  // this file moves on after the copy was made
+             db::Transaction t(gDB);
              for (int i = 0; i < 200; ++i)
                  gDB.Execute("insert into tSale (CustomName, Date1) values (?, '2024-3-15')", {QString(500, u'm')});
+             t.Commit();
              gDB.Close();
          }},
     };
