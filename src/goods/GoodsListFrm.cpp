@@ -34,6 +34,7 @@ void GoodsListFrm::Build()
     cmdDel = new ui::Button(c, "cmdDel", QStringLiteral("删除"), 1080, 6120, 735, 375);
     cmdExit = new ui::Button(c, "cmdExit", QStringLiteral("退出"), 9000, 6120, 975, 375);
     ctList1 = new ui::ListControl(c, "ctList1", 120, 600, 9975, 5415);
+    ctList1->setTabKeyNavigation(false);  // Tab goes on to the buttons
     ctList1->SetColumns({{QStringLiteral("No"), 35},
                          {QStringLiteral("条形号码"), 100},
                          {QStringLiteral("品牌名称"), 90},
@@ -57,6 +58,7 @@ void GoodsListFrm::Build()
     ui::AddMenuItem(FileMenu, "InGoodsmenu", QStringLiteral("进货选定商品"), [this] { InGoodsMenu_Click(); });
 
     ui::SetTabOrder({ctList1, cmdExit, cmdDel, cmdAdd, cmdEdit});
+    ctList1->setFocus();  // the first stop gets the focus when the window opens
     SetCancelButton(cmdExit);
     cmdAdd->OnClick = [this] { cmdAdd_Click(); };
     cmdEdit->OnClick = [this] { cmdEdit_Click(); };
