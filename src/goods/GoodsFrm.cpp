@@ -2,18 +2,10 @@
 
 #include "core/Convert.h"
 #include "core/modMain.h"
+#include "goods/Boxes.h"
 #include "goods/Dict.h"
 #include "goods/GoodsListFrm.h"
 #include "goods/Stock.h"
-
-namespace {
-
-void Error(const QString& text)
-{
-    ui::UI().MsgBox(text, QStringLiteral("错误"), ui::MsgButtons::OK, ui::MsgIcon::None);
-}
-
-}  // namespace
 
 void GoodsFrm::Build()
 {
@@ -105,17 +97,17 @@ void GoodsFrm::cmdSave_Click()
 {
     const bool adding = g_GoodsType == 0;
     if (adding && gInGoodsRights[0] != 1) {
-        Error(QStringLiteral("您无此项权限!"));
+        SayError(QStringLiteral("您无此项权限!"));
         return;
     }
     const GoodsInput in{txtNo->Text(), comName->Text(), comNormal->Text(), txtPrice->Text(), txtCustomPrice->Text()};
     if (const QString message = CheckGoodsInput(in); !message.isEmpty()) {
-        Error(message);
+        SayError(message);
         return;
     }
     switch (adding ? AddGoods(in) : EditGoods(g_GoodsID, in)) {
-    case GoodsSave::Exists: Error(QStringLiteral("此商品或条形码已存在!")); return;
-    case GoodsSave::NotFound: Error(QStringLiteral("不存在此商品或条形码!")); return;
+    case GoodsSave::Exists: SayError(QStringLiteral("此商品或条形码已存在!")); return;
+    case GoodsSave::NotFound: SayError(QStringLiteral("不存在此商品或条形码!")); return;
     case GoodsSave::Saved: break;
     }
     GoodsListFrm& list = ui::Use<GoodsListFrm>();
@@ -123,8 +115,7 @@ void GoodsFrm::cmdSave_Click()
         list.AddNewItem(in.barCode.trimmed());
     else
         list.ReloadItem(in.barCode.trimmed());
-    ui::UI().MsgBox(adding ? QStringLiteral("成功保存!") : QStringLiteral("成功修改!"), QStringLiteral("成功"),
-                    ui::MsgButtons::OK, ui::MsgIcon::None);
+    Say(adding ? QStringLiteral("成功保存!") : QStringLiteral("成功修改!"), QStringLiteral("成功"));
     Unload();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/modMain.h"
+#include "goods/Boxes.h"
 #include "goods/GoodsFrm.h"
 #include "goods/InGoodsFrm.h"
 #include "goods/ListLayout.h"
@@ -13,11 +14,6 @@ constexpr int kBarCodeCol = 2;
 constexpr int kIdCol = 11;
 const QString kNoRight = QStringLiteral("您无此项权限!");
 const QString kNoRow = QStringLiteral("未选定记录!");
-
-void Error(const QString& text)
-{
-    ui::UI().MsgBox(text, QStringLiteral("错误"), ui::MsgButtons::OK, ui::MsgIcon::None);
-}
 
 }  // namespace
 
@@ -109,7 +105,7 @@ std::optional<QString> GoodsListFrm::SelectedCell(int col, const QString& noneMe
 {
     const int row = ctList1->ListIndex();
     if (row < 0) {
-        Error(noneMessage);
+        SayError(noneMessage);
         return std::nullopt;
     }
     return ctList1->CellText(row, col);
@@ -118,7 +114,7 @@ std::optional<QString> GoodsListFrm::SelectedCell(int col, const QString& noneMe
 void GoodsListFrm::cmdAdd_Click()
 {
     if (gGoodsRights[0] != 1) {
-        Error(kNoRight);
+        SayError(kNoRight);
         return;
     }
     GoodsFrm& editor = ui::Instance<GoodsFrm>();
@@ -130,52 +126,50 @@ void GoodsListFrm::cmdAdd_Click()
 void GoodsListFrm::cmdEdit_Click()
 {
     if (gGoodsRights[1] != 1) {
-        Error(kNoRight);
+        SayError(kNoRight);
         return;
     }
-    const std::optional<QString> id = SelectedCell(kIdCol, kNoRow);
-    if (!id)
-        return;
-    GoodsFrm& editor = ui::Instance<GoodsFrm>();
-    editor.g_GoodsID = *id;
-    editor.g_GoodsType = 1;
-    editor.ShowModal(this);
+    OpenSelected(1);
 }
 
 void GoodsListFrm::ctList1_DblClick()
+{
+    OpenSelected(2);
+}
+
+void GoodsListFrm::OpenSelected(quint8 type)
 {
     const std::optional<QString> id = SelectedCell(kIdCol, kNoRow);
     if (!id)
         return;
     GoodsFrm& editor = ui::Instance<GoodsFrm>();
     editor.g_GoodsID = *id;
-    editor.g_GoodsType = 2;
+    editor.g_GoodsType = type;
     editor.ShowModal(this);
 }
 
 void GoodsListFrm::cmdDel_Click()
 {
     if (gGoodsRights[2] != 1) {
-        Error(kNoRight);
+        SayError(kNoRight);
         return;
     }
     const std::optional<QString> id = SelectedCell(kIdCol, kNoRow);
     if (!id)
         return;
     if (!IsNumeric(*id)) {
-        Error(QStringLiteral("意外错误!"));
+        SayError(QStringLiteral("意外错误!"));
         return;
     }
-    if (ui::UI().MsgBox(QStringLiteral("是否确定删除已选定记录?"), QStringLiteral("提示"), ui::MsgButtons::OKCancel,
-                        ui::MsgIcon::None) != ui::Answer::OK)
+    if (!Confirm(QStringLiteral("是否确定删除已选定记录?"), QStringLiteral("提示")))
         return;
     if (GoodsInUse(*id)) {
-        Error(QStringLiteral("该记录不能删除,因为已被使用!"));
+        SayError(QStringLiteral("该记录不能删除,因为已被使用!"));
         return;
     }
     DeleteGoods(*id);
     // Titled "错误" although the item is gone: the shop knows the box by its title.
-    Error(QStringLiteral("已成功删除!"));
+    SayError(QStringLiteral("已成功删除!"));
     ctList1->RemoveItem(ctList1->ListIndex());
 }
 
@@ -193,7 +187,7 @@ void GoodsListFrm::ctList1_MouseUp(int button, int, int x, int y)
 void GoodsListFrm::InGoodsMenu_Click()
 {
     if (gInGoodsRights[0] != 1) {
-        Error(kNoRight);
+        SayError(kNoRight);
         return;
     }
     const int row = ctList1->ListIndex();

@@ -37,6 +37,8 @@ protected:
 
 private:
     void LoadGoodsList();
+    // Opens the editor on the selected row's item: 1 edit, 2 view.
+    void OpenSelected(quint8 type);
     // The selected row's cell, or nothing (with the message) when no row is selected.
     std::optional<QString> SelectedCell(int col, const QString& noneMessage);
 };

@@ -2,22 +2,9 @@
 
 #include "core/Convert.h"
 #include "core/modMain.h"
+#include "goods/Boxes.h"
 #include "goods/InGoodsListFrm.h"
 #include "goods/Stock.h"
-
-namespace {
-
-void Message(const QString& text, const QString& title)
-{
-    ui::UI().MsgBox(text, title, ui::MsgButtons::OK, ui::MsgIcon::None);
-}
-
-void Error(const QString& text)
-{
-    Message(text, QStringLiteral("错误"));
-}
-
-}  // namespace
 
 void InGoodsFrm::Build()
 {
@@ -139,13 +126,13 @@ void InGoodsFrm::txtNo_GotFocus()
 void InGoodsFrm::cmdBarCode_Click()
 {
     if (txtNo->Text().isEmpty()) {
-        Message(QStringLiteral("请扫描条形码或手动填入!\r\n若不存在条形码号,请先在[管理]菜单下的[商品管理]中维护"),
+        Say(QStringLiteral("请扫描条形码或手动填入!\r\n若不存在条形码号,请先在[管理]菜单下的[商品管理]中维护"),
                 QStringLiteral("警告"));
         return;
     }
     const std::optional<GoodsItem> g = GoodsByBarCode(txtNo->Text());
     if (!g) {
-        Message(QStringLiteral("该条形码的存货不存在,不可以新增,请先维护存货!"), QStringLiteral("提示"));
+        Say(QStringLiteral("该条形码的存货不存在,不可以新增,请先维护存货!"), QStringLiteral("提示"));
         return;
     }
     comName->SetText(g->name);
@@ -159,7 +146,7 @@ bool InGoodsFrm::CheckInput()
         CheckReceiptInput(txtNo->Text(), comName->Text(), comNormal->Text(), txtInCount->Text(), txtCost->Text());
     if (message.isEmpty())
         return true;
-    Error(message);
+    SayError(message);
     return false;
 }
 
@@ -174,17 +161,17 @@ void InGoodsFrm::cmdSave_Click()
     switch (adding ? AddReceipt(code, quantity, cost, gUserName, txtDate->Text())
                    : EditReceipt(g_InGoodsId, code, quantity, cost, gUserName)) {
     case ReceiptSave::NoGoods:
-        Error(QStringLiteral("该条形码的存货不存在,请检查条形码是否正确或检查有无该条形码的存货!"));
+        SayError(QStringLiteral("该条形码的存货不存在,请检查条形码是否正确或检查有无该条形码的存货!"));
         return;
-    case ReceiptSave::OutOfRange: Error(QStringLiteral("该商品的总进货量将超出范围!")); return;
-    case ReceiptSave::NotFound: Error(QStringLiteral("该进货单已不存在!")); return;
+    case ReceiptSave::OutOfRange: SayError(QStringLiteral("该商品的总进货量将超出范围!")); return;
+    case ReceiptSave::NotFound: SayError(QStringLiteral("该进货单已不存在!")); return;
     case ReceiptSave::Saved: break;
     }
     if (adding)
         ui::Instance<InGoodsListFrm>().AddNewItem(code.trimmed());
     else
         ui::Instance<InGoodsListFrm>().ReloadItem();
-    Message(adding ? QStringLiteral("已成功保存!") : QStringLiteral("已成功修改!"), QStringLiteral("成功"));
+    Say(adding ? QStringLiteral("已成功保存!") : QStringLiteral("已成功修改!"), QStringLiteral("成功"));
     Unload();
 }
 

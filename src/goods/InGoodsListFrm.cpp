@@ -2,6 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/modMain.h"
+#include "goods/Boxes.h"
 #include "goods/InGoodsFrm.h"
 #include "goods/ListLayout.h"
 #include "goods/Stock.h"
@@ -9,11 +10,6 @@
 namespace {
 
 constexpr int kIdCol = 9;
-
-void Error(const QString& text)
-{
-    ui::UI().MsgBox(text, QStringLiteral("错误"), ui::MsgButtons::OK, ui::MsgIcon::None);
-}
 
 }  // namespace
 
@@ -102,7 +98,7 @@ bool InGoodsListFrm::HasRight(int flag)
 {
     if (gInGoodsRights[std::size_t(flag)] == 1)
         return true;
-    Error(QStringLiteral("您无此项权限!"));
+    SayError(QStringLiteral("您无此项权限!"));
     return false;
 }
 
@@ -110,7 +106,7 @@ std::optional<QString> InGoodsListFrm::SelectedId()
 {
     const int row = ctList1->ListIndex();
     if (row < 0) {
-        Error(QStringLiteral("不能执行操作,因为未选定需要操作的记录!"));
+        SayError(QStringLiteral("不能执行操作,因为未选定需要操作的记录!"));
         return std::nullopt;
     }
     return ctList1->CellText(row, kIdCol);
@@ -129,23 +125,22 @@ void InGoodsListFrm::cmdEdit_Click()
 {
     if (!HasRight(1))
         return;
-    const std::optional<QString> id = SelectedId();
-    if (!id)
-        return;
-    InGoodsFrm& editor = ui::Instance<InGoodsFrm>();
-    editor.g_InGoodsId = *id;
-    editor.g_InGoodsType = 1;
-    editor.ShowModal(this);
+    OpenSelected(1);
 }
 
 void InGoodsListFrm::ctList1_DblClick()
+{
+    OpenSelected(2);
+}
+
+void InGoodsListFrm::OpenSelected(quint8 type)
 {
     const std::optional<QString> id = SelectedId();
     if (!id)
         return;
     InGoodsFrm& editor = ui::Instance<InGoodsFrm>();
     editor.g_InGoodsId = *id;
-    editor.g_InGoodsType = 2;
+    editor.g_InGoodsType = type;
     editor.ShowModal(this);
 }
 
@@ -157,19 +152,18 @@ void InGoodsListFrm::cmdDel_Click()
     if (!id)
         return;
     if (!IsNumeric(*id)) {
-        Error(QStringLiteral("意外错误!"));
+        SayError(QStringLiteral("意外错误!"));
         return;
     }
-    if (ui::UI().MsgBox(QStringLiteral("是否确定删除已选定记录?"), QStringLiteral("提示"), ui::MsgButtons::OKCancel,
-                        ui::MsgIcon::None) != ui::Answer::OK)
+    if (!Confirm(QStringLiteral("是否确定删除已选定记录?"), QStringLiteral("提示")))
         return;
     if (DeleteReceipt(*id) == ReceiptSave::OutOfRange) {
-        Error(QStringLiteral("该商品的总进货量将超出范围!"));
+        SayError(QStringLiteral("该商品的总进货量将超出范围!"));
         return;
     }
     ctList1->RemoveItem(ctList1->ListIndex());
     // Titled "错误" although the receipt is gone: the shop knows the box by its title.
-    Error(QStringLiteral("已成功删除!"));
+    SayError(QStringLiteral("已成功删除!"));
 }
 
 void InGoodsListFrm::cmdExit_Click()

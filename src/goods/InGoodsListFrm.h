@@ -37,4 +37,6 @@ private:
     bool HasRight(int flag);
     // The selected row's receipt ID, or nothing (with the message) when no row is selected.
     std::optional<QString> SelectedId();
+    // Opens the editor on the selected row's receipt: 1 edit, 2 view.
+    void OpenSelected(quint8 type);
 };

@@ -1,14 +1,11 @@
 #include "goods/SettingFrm.h"
 
+#include "goods/Boxes.h"
+
 namespace {
 
 constexpr int kEntryCol = 2;
 const QString kSaved = QStringLiteral("成功保存!");
-
-ui::Answer Message(const QString& text, const QString& title, ui::MsgButtons buttons = ui::MsgButtons::OK)
-{
-    return ui::UI().MsgBox(text, title, buttons, ui::MsgIcon::None);
-}
 
 // What differs between the two dictionaries' handlers.
 struct Texts {
@@ -102,7 +99,7 @@ void SettingFrm::AddEntry(DictKind kind)
         return;
     const Texts texts = TextsOf(kind);
     if (Listed(kind, entry)) {
-        Message(texts.duplicate, texts.addDuplicateTitle);
+        Say(texts.duplicate, texts.addDuplicateTitle);
         return;
     }
     const std::optional<QString> text = LoadDict(kind);
@@ -110,7 +107,7 @@ void SettingFrm::AddEntry(DictKind kind)
         return;
     ui::ListControl* list = List(kind);
     list->AddRow({QString::number(list->ListCount() + 1), entry});
-    Message(kSaved, QStringLiteral("成功"));
+    Say(kSaved, QStringLiteral("成功"));
 }
 
 void SettingFrm::ChangeEntry(DictKind kind)
@@ -118,7 +115,7 @@ void SettingFrm::ChangeEntry(DictKind kind)
     ui::ListControl* list = List(kind);
     const int row = list->ListIndex();
     if (row < 0) {
-        Message(QStringLiteral("未选定需要修改的记录!"), QStringLiteral("错误"));
+        Say(QStringLiteral("未选定需要修改的记录!"), QStringLiteral("错误"));
         return;
     }
     const QString oldEntry = list->CellText(row, kEntryCol);
@@ -127,14 +124,14 @@ void SettingFrm::ChangeEntry(DictKind kind)
     if (entry.isEmpty())
         return;
     if (Listed(kind, entry)) {
-        Message(TextsOf(kind).duplicate, QStringLiteral("错误"));
+        Say(TextsOf(kind).duplicate, QStringLiteral("错误"));
         return;
     }
     const std::optional<QString> text = LoadDict(kind);
     if (!text || !StoreDict(kind, DictReplace(*text, oldEntry, entry)))
         return;
     list->SetCellText(row, kEntryCol, entry);
-    Message(kSaved, QStringLiteral("成功"));
+    Say(kSaved, QStringLiteral("成功"));
 }
 
 void SettingFrm::DeleteEntry(DictKind kind)
@@ -142,16 +139,15 @@ void SettingFrm::DeleteEntry(DictKind kind)
     ui::ListControl* list = List(kind);
     const int row = list->ListIndex();
     if (row < 0) {
-        Message(QStringLiteral("您未选定需要删除的记录!"), QStringLiteral("错误"));
+        Say(QStringLiteral("您未选定需要删除的记录!"), QStringLiteral("错误"));
         return;
     }
     const QString entry = list->CellText(row, kEntryCol);
     const Texts texts = TextsOf(kind);
-    if (Message(QStringLiteral("你确定要删除:") + entry + u'?', texts.deleteTitle, ui::MsgButtons::OKCancel) !=
-        ui::Answer::OK)
+    if (!Confirm(QStringLiteral("你确定要删除:") + entry + u'?', texts.deleteTitle))
         return;
     if (const std::optional<QString> text = LoadDict(kind))
         StoreDict(kind, DictDelete(*text, entry));
     list->RemoveItem(row);
-    Message(texts.deleted, QStringLiteral("成功"));
+    Say(texts.deleted, QStringLiteral("成功"));
 }
