@@ -294,11 +294,19 @@ TEST_F(InGoodsTest, EditOfAVanishedReceiptIsAnError)
 
 TEST_F(InGoodsTest, ReceiptAndCounterAreOneTransaction)
 {
-    AddItem("111", "耐克", "40");
+    AddItem("111", "耐克", "40", 100, 90, 3);
+    AddReceiptRow("111", 3);
     gDB.Execute("create trigger fail before update on tGoods begin select raise(abort, 'disk full'); end");
     AddReceipt("111", "5");
     EXPECT_EQ(LastText(), "disk full");
-    EXPECT_EQ(Scalar("select count(*) from tInGoods"), "0");
+    EXPECT_EQ(Scalar("select count(*) from tInGoods"), "1");
+
+    List().ctList1->SetListIndex(0);
+    script.QueueAnswer(ui::Answer::OK);
+    List().cmdDel->click();
+    EXPECT_EQ(LastText(), "disk full");
+    EXPECT_EQ(Scalar("select count(*) from tInGoods"), "1");
+    EXPECT_EQ(List().ctList1->ListCount(), 1);
 }
 
 TEST_F(InGoodsTest, ViewDisablesInputsButLooksUp)
