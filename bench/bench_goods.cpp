@@ -81,6 +81,8 @@ void BM_GoodsListOpen(benchmark::State& state)
 
         t0 = Clock::now();
         GoodsListFrm& list = ui::Use<GoodsListFrm>();
+        list.Show();
+        QApplication::processEvents();  // laid out and painted
         benchmark::DoNotOptimize(list.ctList1->ListCount());
         const double s = Seconds(t0);
         ours += s;
