@@ -168,7 +168,7 @@ void GoodsListFrm::cmdDel_Click()
         return;
     }
     DeleteGoods(*id);
-    // Titled "错误" although the item is gone: the shop knows the box by its title.
+    // The completed deletion keeps its "错误" title.
     SayError(QStringLiteral("已成功删除!"));
     ctList1->RemoveItem(ctList1->ListIndex());
 }

@@ -162,7 +162,7 @@ void InGoodsListFrm::cmdDel_Click()
         return;
     }
     ctList1->RemoveItem(ctList1->ListIndex());
-    // Titled "错误" although the receipt is gone: the shop knows the box by its title.
+    // The completed deletion keeps its "错误" title.
     SayError(QStringLiteral("已成功删除!"));
 }
 
