@@ -64,7 +64,8 @@ void CustomListFrm::Build()
     lblTitle->setFont(ui::DesignFont(14.25, false, true));
     lblTitle->SetAutoSize(true);
 
-    ui::SetTabOrder({ctList1, cmdAdd, cmdExit, cmdDel, Check1, cmdEdit, cmdCost, cmdCostList});
+    ctList1->setTabKeyNavigation(false);  // Tab moves on to the buttons
+    ui::SetTabOrder({ctList1, cmdAdd, cmdDel, cmdExit, Check1, cmdEdit, cmdCost, cmdCostList});
     SetCancelButton(cmdExit);
 
     Check1->OnClick = [this] { Check1_Click(); };
@@ -81,6 +82,7 @@ void CustomListFrm::Form_Load()
 {
     ApplyRights(RightsKind::Custom);
     LoadCustomList();
+    ctList1->setFocus();  // the first control in tab order
 }
 
 void CustomListFrm::LoadCustomList()

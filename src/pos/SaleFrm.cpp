@@ -71,6 +71,8 @@ void SaleFrm::Build()
     Label1 = new ui::Label(c, "Label1", QStringLiteral("订单号:"), 240, 195, 630, 180);
     Label1->SetAutoSize(true);
 
+    ctList1->setTabKeyNavigation(false);  // Tab moves on between the controls
+    ctList2->setTabKeyNavigation(false);
     ui::SetTabOrder({ctList1, txtNo, ctList2, chkReturn, txtReturn, cmdReturn});
 
     chkReturn->OnClick = [this] { chkReturn_Click(); };
@@ -83,6 +85,7 @@ void SaleFrm::Form_Load()
 {
     txtNo->SetText(g_SaleId);
     LoadSaleGoodsList();
+    ctList1->setFocus();  // the first control in tab order
 }
 
 void SaleFrm::LoadSaleGoodsList()
