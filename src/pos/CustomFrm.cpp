@@ -4,6 +4,7 @@
 #include "core/Convert.h"
 #include "core/modMain.h"
 #include "pos/CustomListFrm.h"
+#include "pos/Messages.h"
 #include "pos/PosData.h"
 #include "pos/SaleListFrm.h"
 #include "pos/ShootFrm.h"
@@ -12,17 +13,8 @@
 
 namespace {
 
-const QString kError = QStringLiteral("错误");
-
-void Say(const QString& text, const QString& title = kError)
-{
-    ui::UI().MsgBox(text, title, ui::MsgButtons::OK, ui::MsgIcon::None);
-}
-
-bool Ask(const QString& text, const QString& title)
-{
-    return ui::UI().MsgBox(text, title, ui::MsgButtons::OKCancel, ui::MsgIcon::None) == ui::Answer::OK;
-}
+using pos::Ask;
+using pos::Say;
 
 // The background a box shows while disabled: the button face, or its normal one.
 void DisabledBackground(QWidget* w, bool buttonFace)

@@ -7,19 +7,17 @@
 #include "pos/CustomFrm.h"
 #include "pos/CustomResumeFrm.h"
 #include "pos/CustomResumeListFrm.h"
+#include "pos/Messages.h"
 #include "pos/SaleRules.h"
 
 #include <algorithm>
 
 namespace {
 
-const QString kError = QStringLiteral("错误");
-const QString kCardColumns = QStringLiteral("select ID, BarCode, Name1, Gendar, Birth, Validate, Cost from tCustomer");
+using pos::Ask;
+using pos::Say;
 
-void Say(const QString& text, const QString& title = kError)
-{
-    ui::UI().MsgBox(text, title, ui::MsgButtons::OK, ui::MsgIcon::None);
-}
+const QString kCardColumns = QStringLiteral("select ID, BarCode, Name1, Gendar, Birth, Validate, Cost from tCustomer");
 
 // Age in years as of this year; none without a birth year.
 QString AgeText(const db::Field& birth, int year)
@@ -225,8 +223,7 @@ void CustomListFrm::cmdDel_Click()
         Say(QStringLiteral("已经产生消费记录,不能删除!"));
         return;
     }
-    if (ui::UI().MsgBox(QStringLiteral("是否确定删除选定的会员?"), QStringLiteral("提示"), ui::MsgButtons::OKCancel,
-                        ui::MsgIcon::None) != ui::Answer::OK)
+    if (!Ask(QStringLiteral("是否确定删除选定的会员?"), QStringLiteral("提示")))
         return;
     gDB.Execute(QStringLiteral("delete from tCustomer where BarCode=?"), {number});
     Say(QStringLiteral("成功删除"), QStringLiteral("成功"));

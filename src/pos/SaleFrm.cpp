@@ -2,25 +2,18 @@
 
 #include "core/Convert.h"
 #include "core/modMain.h"
+#include "pos/Messages.h"
 #include "pos/PosData.h"
 
 namespace {
 
-const QString kError = QStringLiteral("错误");
+using pos::Ask;
+using pos::Say;
+
 // Client heights with the return area hidden and shown.
 constexpr int kClientWidth = 8235;
 constexpr int kClientHeightLines = 3570;
 constexpr int kClientHeightReturns = 6960;
-
-void Say(const QString& text, const QString& title = kError)
-{
-    ui::UI().MsgBox(text, title, ui::MsgButtons::OK, ui::MsgIcon::None);
-}
-
-bool Ask(const QString& text, const QString& title)
-{
-    return ui::UI().MsgBox(text, title, ui::MsgButtons::OKCancel, ui::MsgIcon::None) == ui::Answer::OK;
-}
 
 }  // namespace
 

@@ -4,16 +4,10 @@
 #include "core/Convert.h"
 #include "pos/CustomFrm.h"
 #include "pos/CustomListFrm.h"
+#include "pos/Messages.h"
 #include "pos/SaleFrm.h"
 
-namespace {
-
-void Refuse(const QString& text)
-{
-    ui::UI().MsgBox(text, QStringLiteral("错误"), ui::MsgButtons::OK, ui::MsgIcon::None);
-}
-
-}  // namespace
+using pos::Say;
 
 void MainFrm::txtNo_Change()
 {
@@ -23,7 +17,7 @@ void MainFrm::txtNo_Change()
 void MainFrm::cmdSale_Click()
 {
     if (gSaleRights[0] != 1) {
-        Refuse(QStringLiteral("您无此项权限!"));
+        Say(QStringLiteral("您无此项权限!"));
         return;
     }
     // The number as typed: one with spaces around it matches no card (a walk-in sale).
@@ -36,7 +30,7 @@ void MainFrm::ctList1_DblClick()
 {
     const int row = ctList1->ListIndex();
     if (row < 0) {
-        Refuse(QStringLiteral("未选定任何记录"));
+        Say(QStringLiteral("未选定任何记录"));
         return;
     }
     SaleFrm::Open(ctList1->CellText(row, 9), this);
@@ -51,24 +45,24 @@ void MainFrm::PopupMemberMenu_Click()
 {
     const int row = ctList1->ListIndex();
     if (row < 0) {
-        Refuse(QStringLiteral("未选定需要操作的记录."));
+        Say(QStringLiteral("未选定需要操作的记录."));
         return;
     }
     const QString saleId = ctList1->CellText(row, 9);
     if (!IsNumeric(saleId)) {
-        Refuse(QStringLiteral("意外错误"));
+        Say(QStringLiteral("意外错误"));
         return;
     }
     db::Recordset rs(gDB);
     rs.Open(QStringLiteral("select CustomerBarCode from tSale where ID=?"), {saleId});
     if (rs.Eof() || rs[0].Text().isEmpty()) {
-        Refuse(QStringLiteral("意外错误"));
+        Say(QStringLiteral("意外错误"));
         return;
     }
     const db::Value id = gDB.Scalar(QStringLiteral("select top 1 ID from tCustomer where BarCode=? order by ID"),
                                     {rs[0].Text()});
     if (id.IsEmpty()) {
-        Refuse(QStringLiteral("不存在此会员的信息"));
+        Say(QStringLiteral("不存在此会员的信息"));
         return;
     }
     CustomFrm::Open(0, QStringLiteral("look"), id.Text(), this);
