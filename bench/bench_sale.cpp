@@ -5,7 +5,8 @@
 // bare read of the cards; the first opening of the sale window (which loads the member
 // list) takes at most 3 times that bare read, and a later opening at most 1.2 times one
 // on a shop without cards.
-//   QT_QPA_PLATFORM=offscreen build/bin/bench_sale
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_sale --benchmark_repetitions=5
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include "core/DateSql.h"
 #include "core/Schema.h"
 #include "core/modMain.h"
