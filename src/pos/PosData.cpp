@@ -64,6 +64,8 @@ qint64 CommitSale(const SaleDraft& sale)
 
 bool CommitReturn(qint64 saleId, const QString& customBarCode, const std::vector<ReturnPick>& picks)
 {
+    if (picks.empty())
+        return false;
     DayFigures f = TodayFigures();
     const QString day = DateKey(f.day);
     const QString time = NowTimeText();
@@ -85,7 +87,7 @@ bool CommitReturn(qint64 saleId, const QString& customBarCode, const std::vector
                                                   "coalesce(nReturn,0)=0 and ID in ") +
                                        db::InList(lineIds.size() - 1),
                                    lineIds);
-    if (picks.empty() || distinct.size() != picks.size() || marked != int(picks.size()))
+    if (distinct.size() != picks.size() || marked != int(picks.size()))
         return false;  // rolled back
     for (const ReturnPick& p : picks)
         gDB.Execute(QStringLiteral("update tGoods set ReturnCount=coalesce(ReturnCount,0)+1 where ID=?"), {p.goodsId});
