@@ -21,6 +21,7 @@ FormatDialog::FormatDialog(QWidget* parent, const std::vector<VideoFormat>& form
         list_->addItem(QStringLiteral("%1 x %2  %3").arg(f.size.width()).arg(f.size.height()).arg(name));
     }
     list_->setCurrentRow(current);
+    list_->setFocus();  // arrows pick, Enter accepts
     layout->addWidget(list_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
