@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 BUILD=${BUILD_DIR:-build}
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev sqlcipher libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-arphic-uming xvfb xauth xdotool x11-utils openbox)
+          libbenchmark-dev fonts-arphic-uming xvfb xauth xdotool x11-utils openbox linux-libc-dev)
 
 deps() {
   local missing=()
