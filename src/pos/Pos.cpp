@@ -1,5 +1,7 @@
 #include "pos/Pos.h"
+#include "pos/SaleListFrm.h"
 
 void RegisterPosWindows()
 {
+    SetRightsTarget(RightsKind::ToSale, SaleListFrm::ApplySaleRights);
 }
