@@ -46,17 +46,15 @@ void CustomResumeListFrm::Build()
 void CustomResumeListFrm::Form_Load()
 {
     txtCustomBarCode->SetText(g_CustomResumeListBarCode);
-    FillDateCombo({chkMember, txtCustomBarCode, chkDate, comMonth0, comDay0, comMonth1, comDay1}, Today());
+    FillDateCombo(Filter(), Today());
     LoadResumeList();
     ctList1->setFocus();
 }
 
 void CustomResumeListFrm::LoadResumeList()
 {
-    db::Recordset rs(gDB);
-    OpenRenewals(rs, ReadFilter({chkMember, txtCustomBarCode, chkDate, comMonth0, comDay0, comMonth1, comDay1},
-                                Today().year()));
-    FillList(ctList1, rs, RenewalCells);
+    const RecordsFilter filter = ReadFilter(Filter(), Today().year());
+    FillList(ctList1, RenewalsQuery(filter), RenewalCells);
 }
 
 void CustomResumeListFrm::Command1_Click()
@@ -80,4 +78,9 @@ void CustomResumeListFrm::Form_Resize()
     ctList1->SetHeight(int(H - float(ctList1->Top()) - 80 * py));
     cmdExit->SetTop(int(float(ctList1->Top()) + float(ctList1->Height()) + 10 * py));
     cmdExit->SetLeft(int(W - float(cmdExit->Width()) - 20 * px));
+}
+
+FilterRow CustomResumeListFrm::Filter() const
+{
+    return {chkMember, txtCustomBarCode, chkDate, comMonth0, comDay0, comMonth1, comDay1};
 }

@@ -3,6 +3,8 @@
 
 #include "platform/ui/Ui.h"
 
+struct FilterRow;
+
 class CustomResumeListFrm : public ui::Form {
     Q_OBJECT
 public:
@@ -30,5 +32,6 @@ protected:
     void Form_Resize() override;
 
 private:
+    FilterRow Filter() const;
     void LoadResumeList();
 };

@@ -1,5 +1,7 @@
 #include "pos/RecordsFilterRow.h"
 
+#include "core/modMain.h"
+
 void FillDateCombo(const FilterRow& row, const QDate& today)
 {
     for (ui::ComboBox* month : {row.comMonth0, row.comMonth1}) {
@@ -27,9 +29,11 @@ RecordsFilter ReadFilter(const FilterRow& row, int year)
     return filter;
 }
 
-void FillList(ui::ListControl* list, db::Recordset& rs, QStringList (*cells)(db::Recordset&, int))
+void FillList(ui::ListControl* list, const Query& query, QStringList (*cells)(db::Recordset&, int))
 {
     list->Clear();
+    db::Recordset rs(gDB);
+    rs.Open(query.sql, query.params);
     int number = 1;
     for (; !rs.Eof(); rs.MoveNext())
         list->AddRow(cells(rs, number++));

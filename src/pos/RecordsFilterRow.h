@@ -20,5 +20,5 @@ void FillDateCombo(const FilterRow& row, const QDate& today);
 // The conditions the check boxes turn on, the days in the given year.
 RecordsFilter ReadFilter(const FilterRow& row, int year);
 
-// Clears the list and adds one row per record, numbered from 1.
-void FillList(ui::ListControl* list, db::Recordset& rs, QStringList (*cells)(db::Recordset&, int));
+// Clears the list, runs the query and adds one row per record, numbered from 1.
+void FillList(ui::ListControl* list, const Query& query, QStringList (*cells)(db::Recordset&, int));

@@ -99,14 +99,14 @@ DayRange MonthDays(int year, int month)
     return DaysBetween(year, month, 0, month, 32);
 }
 
-void OpenSales(db::Recordset& rs, const RecordsFilter& filter)
+Query SalesQuery(const RecordsFilter& filter)
 {
-    db::Params params;
-    const QString where = Conditions(filter, QStringLiteral("CustomerBarCode"), true, params);
-    rs.Open(QStringLiteral("select Date1, Time1, CustomName, GoodsName, GoodsSize, nCount, nValue, Operator, ID "
+    Query q;
+    const QString where = Conditions(filter, QStringLiteral("CustomerBarCode"), true, q.params);
+    q.sql = QStringLiteral("select Date1, Time1, CustomName, GoodsName, GoodsSize, nCount, nValue, Operator, ID "
                            "from tSale") +
-                where + QStringLiteral(" order by ID desc"),
-            params);
+            where + QStringLiteral(" order by ID desc");
+    return q;
 }
 
 QStringList SaleRecordCells(db::Recordset& rs, int number)
@@ -119,13 +119,13 @@ QStringList SaleRecordCells(db::Recordset& rs, int number)
     return cells;
 }
 
-void OpenRenewals(db::Recordset& rs, const RecordsFilter& filter)
+Query RenewalsQuery(const RecordsFilter& filter)
 {
-    db::Params params;
-    const QString where = Conditions(filter, QStringLiteral("BarCode"), false, params);
-    rs.Open(QStringLiteral("select BarCode, Name1, OldDate, NewDate, Cost, Operator from tMemberCost") + where +
-                QStringLiteral(" order by ID desc"),
-            params);
+    Query q;
+    const QString where = Conditions(filter, QStringLiteral("BarCode"), false, q.params);
+    q.sql = QStringLiteral("select BarCode, Name1, OldDate, NewDate, Cost, Operator from tMemberCost") + where +
+            QStringLiteral(" order by ID desc");
+    return q;
 }
 
 QStringList RenewalCells(db::Recordset& rs, int number)
@@ -138,13 +138,13 @@ QStringList RenewalCells(db::Recordset& rs, int number)
     return cells;
 }
 
-void OpenMonthFigures(db::Recordset& rs, int year, int month)
+Query MonthFiguresQuery(int year, int month)
 {
     const DayRange days = MonthDays(year, month);
-    rs.Open(QStringLiteral("select Date1, nCount, nCommCount, nMemberCount, nInCome, nMemberInCome, nCommInCome, "
+    return {QStringLiteral("select Date1, nCount, nCommCount, nMemberCount, nInCome, nMemberInCome, nCommInCome, "
                            "nMembers, nMemberCost, nReturn, nReturnMoney, nCash from tTongJi where ") +
                 DayOf() + QStringLiteral(" between ? and ? order by ") + DayOf(),
-            {days.first, days.last});
+            {days.first, days.last}};
 }
 
 QStringList FigureCells(db::Recordset& rs, int number)

@@ -54,18 +54,24 @@ struct RecordsFilter {
     std::optional<QString> member;
 };
 
+// A query with its parameters.
+struct Query {
+    QString sql;
+    db::Params params;
+};
+
 // Sales records, newest first; the empty member number selects walk-in sales.
-void OpenSales(db::Recordset& rs, const RecordsFilter& filter);
+Query SalesQuery(const RecordsFilter& filter);
 // Cells of a sales record row: No, date and time, member, brand, size, count, value,
 // operator, ID.
 QStringList SaleRecordCells(db::Recordset& rs, int number);
 
 // Renewal records, newest first.
-void OpenRenewals(db::Recordset& rs, const RecordsFilter& filter);
+Query RenewalsQuery(const RecordsFilter& filter);
 // Cells: No, member number, name, old validity, new validity, fee, operator.
 QStringList RenewalCells(db::Recordset& rs, int number);
 
 // The daily figures rows of a month of the year, by day.
-void OpenMonthFigures(db::Recordset& rs, int year, int month);
+Query MonthFiguresQuery(int year, int month);
 // Cells: No, day, then the eleven figures in the list's column order.
 QStringList FigureCells(db::Recordset& rs, int number);

@@ -59,7 +59,7 @@ void SaleListFrm::Form_Load()
         chkMember->SetValue(1);
         chkDate->SetValue(0);
     }
-    FillDateCombo({chkMember, txtCustomBarCode, chkDate, comMonth0, comDay0, comMonth1, comDay1}, Today());
+    FillDateCombo(Filter(), Today());
     LoadSaleList();
     ApplyRights(RightsKind::ToSale);
     txtCustomBarCode->setFocus();
@@ -75,10 +75,8 @@ void SaleListFrm::ApplySaleRights(const RightsGroup& rights)
 
 void SaleListFrm::LoadSaleList()
 {
-    db::Recordset rs(gDB);
-    OpenSales(rs, ReadFilter({chkMember, txtCustomBarCode, chkDate, comMonth0, comDay0, comMonth1, comDay1},
-                             Today().year()));
-    FillList(ctList1, rs, SaleRecordCells);
+    const RecordsFilter filter = ReadFilter(Filter(), Today().year());
+    FillList(ctList1, SalesQuery(filter), SaleRecordCells);
 }
 
 void SaleListFrm::Command1_Click()
@@ -119,4 +117,9 @@ void SaleListFrm::Form_Resize()
     for (ui::Button* b : {cmdAdd, cmdEdit, cmdDel, cmdExit})
         b->SetTop(top);
     cmdExit->SetLeft(int(W - float(cmdExit->Width()) - 20 * px));
+}
+
+FilterRow SaleListFrm::Filter() const
+{
+    return {chkMember, txtCustomBarCode, chkDate, comMonth0, comDay0, comMonth1, comDay1};
 }

@@ -4,6 +4,8 @@
 #include "core/modMain.h"
 #include "platform/ui/Ui.h"
 
+struct FilterRow;
+
 class SaleListFrm : public ui::Form {
     Q_OBJECT
 public:
@@ -39,5 +41,6 @@ protected:
     void Form_Resize() override;
 
 private:
+    FilterRow Filter() const;
     void LoadSaleList();
 };

@@ -49,9 +49,7 @@ void TongJiFrm::comMonth_Click()
 
 void TongJiFrm::LoadTongJiList(int month)
 {
-    db::Recordset rs(gDB);
-    OpenMonthFigures(rs, Today().year(), month);
-    FillList(ctList1, rs, FigureCells);
+    FillList(ctList1, MonthFiguresQuery(Today().year(), month), FigureCells);
 }
 
 void TongJiFrm::cmdExit_Click()
