@@ -45,10 +45,7 @@ FeeProblem CheckFee(const QString& text)
 {
     if (!IsNumeric(text))
         return FeeProblem::NotNumeric;
-    const double fee = ToDouble(text);
-    if (!(fee >= kMinCardFee - 0.5 && fee <= kMaxCardFee + 0.5))
-        return FeeProblem::OutOfRange;
-    const int card = CardFee(fee);
+    const int card = CardFee(ToDouble(text));
     return card < kMinCardFee || card > kMaxCardFee ? FeeProblem::OutOfRange : FeeProblem::None;
 }
 

@@ -298,14 +298,6 @@ protected:
     }
 
     CustomResumeListFrm& Open() { return ui::Use<CustomResumeListFrm>(); }
-
-    static void Range(CustomResumeListFrm& f, int m0, int d0, int m1, int d1)
-    {
-        f.comMonth0->SetText(QString::number(m0));
-        f.comDay0->SetText(QString::number(d0));
-        f.comMonth1->SetText(QString::number(m1));
-        f.comDay1->SetText(QString::number(d1));
-    }
 };
 
 TEST_F(RenewalRecordsTest, OpensOnTodaysRenewalsNewestFirst)
@@ -402,14 +394,6 @@ protected:
     {
         ui::Instance<SaleListFrm>().g_SaleListCustomBarCode = member;
         return ui::Use<SaleListFrm>();
-    }
-
-    static void Range(SaleListFrm& f, int m0, int d0, int m1, int d1)
-    {
-        f.comMonth0->SetText(QString::number(m0));
-        f.comDay0->SetText(QString::number(d0));
-        f.comMonth1->SetText(QString::number(m1));
-        f.comDay1->SetText(QString::number(d1));
     }
 };
 

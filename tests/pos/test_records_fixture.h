@@ -52,6 +52,16 @@ protected:
         QApplication::sendEvent(w, &press);
     }
 
+    // Sets the date range boxes of a records window.
+    template <class Records>
+    static void Range(Records& f, int m0, int d0, int m1, int d1)
+    {
+        f.comMonth0->SetText(QString::number(m0));
+        f.comDay0->SetText(QString::number(d0));
+        f.comMonth1->SetText(QString::number(m1));
+        f.comDay1->SetText(QString::number(d1));
+    }
+
     // Column `col` of every row, top to bottom.
     static QStringList Column(const ui::ListControl* list, int col)
     {
