@@ -45,6 +45,13 @@ FeeProblem CheckFee(const QString& text)
 {
     if (!IsNumeric(text))
         return FeeProblem::NotNumeric;
+    // More whole digits than the card holds (too many for a double, too: those read as 0).
+    QString whole = text.trimmed().section(u'.', 0, 0);
+    whole.remove(u'+').remove(u'-');
+    while (whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    if (whole.size() > 5)
+        return FeeProblem::OutOfRange;
     const int card = CardFee(ToDouble(text));
     return card < kMinCardFee || card > kMaxCardFee ? FeeProblem::OutOfRange : FeeProblem::None;
 }

@@ -39,10 +39,11 @@ TEST(RenewalRules, FeeMustBeANumberTheCardCanHold)
         {"0", FeeProblem::None},             {"32767.4", FeeProblem::None},
         {"32767.5", FeeProblem::OutOfRange}, {"-32768.5", FeeProblem::None},
         {"-32769", FeeProblem::OutOfRange},  {"40000", FeeProblem::OutOfRange},
-        {"99999999999999999999999", FeeProblem::OutOfRange},
+        {"99999999999999999999999", FeeProblem::OutOfRange}, {"00032767", FeeProblem::None},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CheckFee(c.text), c.problem) << c.text;
+    EXPECT_EQ(CheckFee("1" + QString(400, u'0')), FeeProblem::OutOfRange);  // beyond a double
     EXPECT_EQ(CardFee(99.5), 100);
     EXPECT_EQ(CardFee(98.5), 98);
     EXPECT_EQ(CardFee(-50), -50);
