@@ -48,12 +48,9 @@ records_path() {
   wait_for "销售记录" >/dev/null
   sleep 0.5
   shot sales_records
-  # 会员号 1001 of every date: the number, 日期 off, 会员号 on, then back to 查 (the list
-  # keeps Tab for its cells).
+  # 会员号 1001 of every date: the number, 日期 off, 会员号 on, then on past the list to 查.
   xdotool type --delay 30 "1001"
-  keys shift+Tab space shift+Tab space
-  for _ in $(seq 1 7); do keys shift+Tab; done
-  keys space
+  keys shift+Tab space shift+Tab space Tab Tab Tab Tab space
   sleep 0.5
   shot sales_records_member
   keys Escape
