@@ -67,8 +67,9 @@ renewal_path() {
   menu 3 0  # 【管理】 会员管理
   if ! wait_for "会员管理列表" 30 >/dev/null; then return 77; fi
   sleep 0.5
-  # The list has the focus: select the first member, then 续费 (the sixth stop after the list).
-  keys Down Tab Tab Tab Tab Tab Tab space
+  # The list has the focus: Space selects the first member, then 续费 (the sixth stop after
+  # the list).
+  keys space Tab Tab Tab Tab Tab Tab space
   if ! wait_for "会员续费" 30 >/dev/null; then return 77; fi
   sleep 0.3
   shot renewal
@@ -81,6 +82,7 @@ renewal_path() {
   shot renewal_done
   keys Return  # 充值成功!
   gone "会员续费"
+  shot member_list_renewed
   keys Tab space  # 续费记录, next after 续费
   wait_for "会员续费记录" >/dev/null
   sleep 0.5
@@ -155,7 +157,7 @@ fi
 card=$(query "select Validate || '|' || Cost from tCustomer where BarCode='1001';")
 next="$((year + 1))-$month-$day"
 [ "$month-$day" != 2-29 ] || next="$((year + 1))-2-28"  # one year after 29 February
-[ "$card" = "$next|100" ] || { echo "the card holds '$card', expected '$next|100'"; exit 1; }
+[ "$card" = "$next|100.0" ] || { echo "the card holds '$card', expected '$next|100.0'"; exit 1; }
 row=$(query "select BarCode || '|' || Name1 || '|' || Cost || '|' || OldDate || '|' || NewDate || '|' || Operator
              from tMemberCost where Date1='$today';")
 [ "$row" = "1001|张三|99.5|$year-6-1|$next|管理员" ] || { echo "renewal row '$row'"; exit 1; }
