@@ -3,6 +3,7 @@
 #include "core/modMain.h"
 #include "pos/CustomFrm.h"
 #include "pos/CustomListFrm.h"
+#include "pos/SaleListFrm.h"
 
 void RegisterPosWindows()
 {
@@ -15,4 +16,5 @@ void RegisterPosWindows()
     SetRightsTarget(RightsKind::Sale, [](const RightsGroup& g) {
         ui::Use<CustomFrm>().cmdCash->setEnabled(g[0] == 1);
     });
+    SetRightsTarget(RightsKind::ToSale, SaleListFrm::ApplySaleRights);
 }

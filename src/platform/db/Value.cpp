@@ -11,6 +11,21 @@ QString FormatDouble(double v)
 {
     if (v == 0)
         return QStringLiteral("0");
+    // Amounts are mostly whole cents: written directly, the same text that 15 significant
+    // digits give (a value below 1e13 that is the nearest double to c / 100), at a
+    // fraction of the cost.
+    const double cents = std::nearbyint(v * 100);
+    if (std::fabs(cents) < 1e15 && cents / 100 == v) {
+        const std::int64_t c = std::int64_t(std::fabs(cents));
+        QString out = QString::number(c / 100);
+        if (const int frac = int(c % 100)) {
+            out += QLatin1Char('.');
+            out += QLatin1Char(char('0' + frac / 10));
+            if (frac % 10)
+                out += QLatin1Char(char('0' + frac % 10));
+        }
+        return v < 0 ? QLatin1Char('-') + out : out;
+    }
     QString s = QString::number(v, 'g', 15);
     const qsizetype e = s.indexOf(QLatin1Char('e'));
     if (e < 0 || !std::isfinite(v))
