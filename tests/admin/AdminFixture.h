@@ -8,6 +8,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 class AdminTest : public AppTest {
 protected:
     void SetUp() override
