@@ -228,7 +228,7 @@ public:
             how_ = How::New;
             return;
         }
-        int err = Injected(FileStep::Rename, target_, 0);
+        int err = Injected(FileStep::Exchange, target_, 0);
         if (!err) {
             if (::renameat2(AT_FDCWD, Native(temp_).constData(), AT_FDCWD, Native(target_).constData(),
                             RENAME_EXCHANGE) == 0) {

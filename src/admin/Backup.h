@@ -32,8 +32,8 @@ bool IsRestoreCandidate(const QString& file);
 // the database password). The replaced file stays beside the live one as "<date time>.zrk".
 FileJobResult RestoreFrom(const QString& file);
 
-// Tests: asked before each write (with the bytes already written), flush and rename of the
-// file work; a non-zero errno fails that step as the system would.
-enum class FileStep { Write, Sync, Rename };
+// Tests: asked before each write (with the bytes already written), flush, rename and
+// exchange of two names of the file work; a non-zero errno fails that step as the system would.
+enum class FileStep { Write, Sync, Rename, Exchange };
 using FileFault = std::function<int(FileStep step, const QString& path, qint64 done)>;
 void SetFileFault(FileFault fault);
