@@ -32,8 +32,10 @@ void AdminFrm::Build()
     }
     Label2 = new ui::Label(c, "Label2", QStringLiteral("登录口令修改"), 1560, 120, 1710, 285);
     Label2->setFont(ui::DesignFont(14.25, false, true));
+    Label2->SetAutoSize(true);  // the design width cuts the last character off in this font
 
     ui::SetTabOrder({txtOldPass, txtPass0, txtPass1, Command1, cmdExit});
+    txtOldPass->setFocus();  // the first of the tab order has the focus when the window opens
     SetDefaultButton(Command1);
 
     Command1->OnClick = [this] { Command1_Click(); };

@@ -96,6 +96,12 @@ void UserFrm::Form_Load()
     default:
         break;
     }
+    // The window opens with the focus on the first control that can take it.
+    for (QWidget* w : std::initializer_list<QWidget*>{txtUser, txtName, cmdExit})
+        if (w->isEnabled()) {
+            w->setFocus();
+            break;
+        }
 }
 
 void UserFrm::LoadUser()

@@ -23,6 +23,7 @@ protected:
 TEST_F(PasswordTest, AdministratorChangesTheSettingsRow)
 {
     gUserName = kAdminName;
+    EXPECT_EQ(Dialog().Window()->focusWidget(), Dialog().txtOldPass);  // typing starts in the old password
     Change("888888 ", "new", "new");  // a trailing blank counts
     EXPECT_EQ(LastMessage().text, "输入的原口令不正确!");
     EXPECT_EQ(LastMessage().title, "错误");

@@ -129,6 +129,7 @@ TEST_F(UsersTest, EditRewritesTheRecordResetsLoginsAndCloses)
     List().ctList1->SetListIndex(1);
     script.OnModal<UserFrm>([&](UserFrm& f) {
         EXPECT_EQ(f.lblType->Caption(), "修改用户");
+        EXPECT_EQ(f.Window()->focusWidget(), f.txtName);
         EXPECT_FALSE(f.txtUser->isEnabled());
         EXPECT_EQ(f.txtUser->Text(), "op2");
         EXPECT_EQ(f.txtName->Text(), "乙");
@@ -185,6 +186,7 @@ TEST_F(UsersTest, ViewShowsTheAccountWithOnlyExitUsable)
                                                           f.chkMember[0], f.chkInGoods[2]})
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         EXPECT_TRUE(f.cmdExit->isEnabled());
+        EXPECT_EQ(f.Window()->focusWidget(), f.cmdExit);  // where the keyboard starts
         f.cmdSave_Click();  // does nothing in view mode
         EXPECT_TRUE(script.Messages().empty());
     });
