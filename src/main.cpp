@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     QApplication::setFont(ui::DesignFont(9));
     // The program ends when its last window is unloaded, not when one is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
-    pb::ProgressBar::SetAboutHandler([] { ui::Use<AboutFrm>().ShowModal(); });
+    pb::ProgressBar::SetAboutHandler([] { ui::Use<AboutFrm>().Show(); });  // modeless, without owner
     try {
         if (!Main())
             return 0;
