@@ -162,6 +162,16 @@ TEST_F(BackupTest, EmptyPhotoFolderGivesAFullBarAndAnEmptyPic)
     EXPECT_EQ(Users(F + "/DB.Qmd", password), "before");
 }
 
+TEST_F(BackupTest, APhotoGoneSinceItWasListedIsSkippedAndTheBarGoesOn)
+{
+    const QStringList listed = PhotoFileNames();
+    QFile::remove(PictureFolder() + "B002.jpg");
+    std::vector<int> steps;
+    EXPECT_EQ(BackupTo(F, listed, [&](int i) { steps.push_back(i); }).error, "");
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Names(F + "/Pic"), (QStringList{"A001.jpg", "C003.jpg"}));
+}
+
 TEST_F(BackupTest, ARepeatedBackupReplacesTheEarlierOne)
 {
     // With and without a file system that exchanges two names in one step.
