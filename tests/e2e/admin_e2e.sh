@@ -159,7 +159,7 @@ safety=$(find "$WORK/DB" -maxdepth 1 -name '*.zrk' | head -1)
 [ -n "$safety" ] || fail "no safety copy of the replaced database"
 kept=$(query "$safety" "select group_concat(UserName) from tUser;")
 [ "$kept" = "bob,carol" ] || fail "the safety copy holds '$kept'"
-[ -z "$(find "$WORK/DB" -maxdepth 1 -name '*journal*' -o -maxdepth 1 -name '.DB*')" ] || fail "files left in DB/"
+[ -z "$(find "$WORK/DB" -maxdepth 1 \( -name '*journal*' -o -name '.DB*' \))" ] || fail "files left in DB/"
 
 [ "$(find "$BACKUP/Pic" -type f | wc -l)" = "300" ] || fail "the backup lacks photos"
 cmp -s "$BACKUP/kelvaro.ini" "$WORK/kelvaro.ini" || fail "the backup lacks the settings file"
