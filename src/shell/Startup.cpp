@@ -58,7 +58,7 @@ int RunProgram(int& argc, char** argv)
     QApplication::setWindowIcon(AppIcon());
     // The program ends when its last window is unloaded, not when one is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
-    pb::ProgressBar::SetAboutHandler([] { ui::Use<AboutFrm>().ShowModal(); });
+    pb::ProgressBar::SetAboutHandler([] { ui::Use<AboutFrm>().Show(); });  // modeless, without owner
     try {
         if (!Main())
             return 0;
