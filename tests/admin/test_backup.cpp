@@ -6,6 +6,7 @@
 #include "admin/Maintenance.h"
 #include "admin/UserListFrm.h"
 #include "core/Convert.h"
+#include "core/DbOpen.h"
 #include "core/Schema.h"
 #include "core/Settings.h"
 
@@ -287,7 +288,13 @@ protected:
         return RecoverCommand(owner);
     }
 
-    QStringList DbFolderNames() { return Names(dbFolder); }
+    // The folder as a shop sees it: the run lock of the open program aside.
+    QStringList DbFolderNames()
+    {
+        QStringList names = Names(dbFolder);
+        names.removeAll(QFileInfo(RunLockFile(DatabaseFile())).fileName());
+        return names;
+    }
     const QString safety = "2024-3-15 10-30-00.zrk";
 };
 
