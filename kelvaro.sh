@@ -2,12 +2,13 @@
 # Kelvaro POS: set up, build, run and test.
 #   ./kelvaro.sh run    install what is missing, build, make a database if none, start
 #   ./kelvaro.sh test   install what is missing, build, run the tests
-#   ./kelvaro.sh bench  install what is missing, build, run the benchmarks
+#   ./kelvaro.sh bench [name...]  install what is missing, build, run the benchmark
+#                       programs named (bench_db, bench_list, ...), or all of them
 set -euo pipefail
 cd "$(dirname "$0")"
 BUILD=${BUILD_DIR:-build}
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev sqlcipher libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-arphic-uming xvfb xauth xdotool x11-utils openbox)
+          libbenchmark-dev fonts-arphic-uming xvfb xauth xdotool x11-utils openbox linux-libc-dev)
 
 deps() {
   local missing=()
@@ -39,11 +40,17 @@ case "${1:-}" in
     ;;
   bench)
     deps; build
-    for b in bench_db bench_list bench_mainfrm; do
+    shift
+    names=("$@")
+    if ((${#names[@]} == 0)); then
+      for f in "$BUILD"/bin/bench_*; do names+=("$(basename "$f")"); done
+    fi
+    for b in "${names[@]}"; do
+      echo "== $b"
       QT_QPA_PLATFORM=offscreen "$BUILD/bin/$b"
     done
     ;;
   *)
-    echo "usage: $0 run|test|bench" >&2; exit 2
+    echo "usage: $0 run|test|bench [name...]" >&2; exit 2
     ;;
 esac

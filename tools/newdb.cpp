@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <sys/stat.h>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    ::umask(077);  // everything it makes is the owner's only
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() > 2 || (args.size() == 2 && args[1].startsWith(u'-'))) {

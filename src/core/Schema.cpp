@@ -1,13 +1,18 @@
 #include "core/Schema.h"
 
 #include "core/DateSql.h"
+#include "core/DbOpen.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "core/modMD5.h"
 #include "platform/db/Database.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+#include <cerrno>
 
 namespace {
 
@@ -101,13 +106,19 @@ void CreateDatabase(const QString& path, const QString& password)
         throw db::Error("database file already exists: " + path.toStdString());
     db::Connection c;
     c.Create(path, password);
-    db::Transaction t(c);
-    c.ExecuteScript(QString::fromUtf8(kSchema).replace(QStringLiteral("%DAY%"), DayOf()));
-    const QString insert = QStringLiteral("insert into tSetting (Key, Value, Note) values (?, ?, ?)");
-    c.Execute(insert, {"admin", MD5String(kInitialAdminPassword), "管理员口令"});
-    c.Execute(insert, {"shoepinpai", QString::fromUtf8(kBrands), "品牌字典"});
-    c.Execute(insert, {"shoesize", QString::fromUtf8(kSizes), "尺码字典"});
-    t.Commit();
+    try {
+        db::Transaction t(c);
+        c.ExecuteScript(QString::fromUtf8(kSchema).replace(QStringLiteral("%DAY%"), DayOf()));
+        const QString insert = QStringLiteral("insert into tSetting (Key, Value, Note) values (?, ?, ?)");
+        c.Execute(insert, {"admin", MD5String(kInitialAdminPassword), "管理员口令"});
+        c.Execute(insert, {"shoepinpai", QString::fromUtf8(kBrands), "品牌字典"});
+        c.Execute(insert, {"shoesize", QString::fromUtf8(kSizes), "尺码字典"});
+        t.Commit();
+    } catch (...) {
+        c.Close();
+        QFile::remove(path);  // no half-made file stands in the way of the next try
+        throw;
+    }
 }
 
 bool CreateProgramDatabase(const QString& appFolder, QString* error)
@@ -124,22 +135,35 @@ bool CreateProgramDatabase(const QString& appFolder, QString* error)
     if (QFileInfo::exists(dbFile))
         return fail(QStringLiteral("a database already exists: ") + dbFile);
 
+    if (!QDir().mkpath(base))
+        return fail(QStringLiteral("cannot make the folder ") + base);
+    // The database folders are the owner's only.
     const QString dbFolder = ResolvePath(base, QStringLiteral("DB/"));
-    if (!QDir().mkpath(dbFolder) || !QDir().mkpath(ResolvePath(base, QStringLiteral("DB/Pic/"))))
-        return fail(QStringLiteral("cannot make the folder ") + dbFolder);
+    const QString picFolder = ResolvePath(base, QStringLiteral("DB/Pic/"));
+    for (const QString& folder : {dbFolder, picFolder}) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+            return fail(QStringLiteral("cannot make the folder ") + folder);
+        KeepPrivate(folder);
+    }
 
+    // An existing settings file keeps its password, so that backups made with it still
+    // open; one that cannot be read is never replaced.
     const QString settingsFile = ResolvePath(base, QString::fromLatin1(kSettingsFileName));
     AppSettings s;
-    if (!LoadSettings(settingsFile, s) || s.dbPassword.isEmpty()) {
-        if (s.dbPassword.isEmpty())
-            s.dbPassword = NewDbPassword();
+    const SettingsFault fault = ReadSettings(settingsFile, s);
+    if (fault == SettingsFault::Unreadable)
+        return fail(SettingsFaultText(fault, settingsFile));
+    if (s.dbPassword.isEmpty()) {
+        s.dbPassword = NewDbPassword();
         if (s.helpUrl.isEmpty())
             s.helpUrl = QStringLiteral("https://kelvaro.example/help");
         if (s.webUrl.isEmpty())
             s.webUrl = QStringLiteral("https://kelvaro.example/");
-        if (!SaveSettings(settingsFile, s))
-            return fail(QStringLiteral("cannot write the settings file ") + settingsFile);
+        QString why;
+        if (!SaveSettings(settingsFile, s, &why))
+            return fail(why);
     }
+    KeepPrivate(settingsFile);
     try {
         CreateDatabase(dbFolder + QStringLiteral("DB.qmd"), s.dbPassword);
     } catch (const db::Error& e) {

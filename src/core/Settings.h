@@ -11,10 +11,19 @@ struct AppSettings {
 
 inline constexpr const char* kSettingsFileName = "kelvaro.ini";
 
-// Reads key=value lines; unknown keys and comments ('#', ';') are skipped.
+// What keeps the settings file from giving a database password.
+enum class SettingsFault { None, Missing, Unreadable, Empty, NoPassword };
+
+// Reads key=value lines; unknown keys and comments ('#', ';') are skipped. `reason`
+// receives the system's text when the file cannot be read.
+SettingsFault ReadSettings(const QString& file, AppSettings& out, QString* reason = nullptr);
 // Returns false when the file can't be read.
 bool LoadSettings(const QString& file, AppSettings& out);
-// Writes the file readable and writable by the owner only.
-bool SaveSettings(const QString& file, const AppSettings& s);
+// The message for a fault, naming the file.
+QString SettingsFaultText(SettingsFault fault, const QString& file, const QString& reason = {});
+
+// Writes the file readable and writable by the owner only: a new private file beside it,
+// moved into place. Refuses when the file is a symbolic link.
+bool SaveSettings(const QString& file, const AppSettings& s, QString* error = nullptr);
 // A new random eight-digit database password.
 QString NewDbPassword();

@@ -140,12 +140,51 @@ QString DigestHex(const Md5State& st)
 
 }  // namespace
 
+namespace {
+
+// Converts one character (its UTF-8 bytes) with cd; empty when cd cannot hold it.
+QByteArray ConvertOne(iconv_t cd, const char* utf8, std::size_t len)
+{
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char buf[16];
+    char* in = const_cast<char*>(utf8);
+    char* o = buf;
+    std::size_t inLeft = len, oLeft = sizeof buf;
+    if (iconv(cd, &in, &inLeft, &o, &oLeft) == std::size_t(-1) || inLeft != 0 ||
+        iconv(cd, nullptr, nullptr, &o, &oLeft) == std::size_t(-1))
+        return {};
+    return QByteArray(buf, int(o - buf));
+}
+
+std::uint32_t DecodeUtf8(const unsigned char* p, std::size_t len)
+{
+    if (len == 1)
+        return p[0];
+    std::uint32_t cp = p[0] & (0x7F >> len);
+    for (std::size_t i = 1; i < len; ++i)
+        cp = (cp << 6) | (p[i] & 0x3F);
+    return cp;
+}
+
+// A four-byte code of the GB18030 form (b1 81-FE, b2 30-39, b3 81-FE, b4 30-39) past
+// every code GB18030 assigns, for the few characters the converter refuses.
+QByteArray UnassignedFourByteCode(std::uint32_t cp)
+{
+    const std::uint32_t n = 189000 + 0x100000 + cp;  // after the last supplementary code
+    const char b[4] = {char(0x81 + n / 12600), char(0x30 + n / 1260 % 10), char(0x81 + n / 10 % 126),
+                       char(0x30 + n % 10)};
+    return QByteArray(b, 4);
+}
+
+}  // namespace
+
 QByteArray ToAnsiBytes(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     iconv_t cd = iconv_open("GBK", "UTF-8");
     if (cd == iconv_t(-1))
         return text.toLatin1();
+    iconv_t gb18030 = iconv_t(-1);
     QByteArray out;
     char* in = const_cast<char*>(utf8.constData());
     std::size_t inLeft = std::size_t(utf8.size());
@@ -156,16 +195,24 @@ QByteArray ToAnsiBytes(const QString& text)
         const std::size_t rc = iconv(cd, &in, &inLeft, &o, &oLeft);
         out.append(buf, int(o - buf));
         if (rc == std::size_t(-1) && errno != E2BIG) {
-            // Not representable (or broken input): one "?" for the whole character.
-            out.append('?');
-            ++in;
-            --inLeft;
-            while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
-                ++in;
-                --inLeft;
-            }
+            // A character GBK cannot hold takes its GB18030 code (four bytes, or two in
+            // ranges GBK leaves unassigned), so it never matches "?" or another one.
+            std::size_t len = 1;
+            while (len < inLeft && len < 4 && (static_cast<unsigned char>(in[len]) & 0xC0) == 0x80)
+                ++len;
+            if (gb18030 == iconv_t(-1))
+                gb18030 = iconv_open("GB18030", "UTF-8");
+            QByteArray code = gb18030 == iconv_t(-1) ? QByteArray() : ConvertOne(gb18030, in, len);
+            if (code.isEmpty())
+                code = UnassignedFourByteCode(DecodeUtf8(reinterpret_cast<const unsigned char*>(in), len));
+            out.append(code);
+            in += len;
+            inLeft -= len;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
+    if (gb18030 != iconv_t(-1))
+        iconv_close(gb18030);
     iconv_close(cd);
     return out;
 }

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-// Text as code page 936 (GBK) bytes; a character GBK cannot hold becomes "?".
+// Text as code page 936 (GBK) bytes; a character GBK cannot hold takes its GB18030 code.
 QByteArray ToAnsiBytes(const QString& text);
 
 // 32 upper-case hex digits.

@@ -1,8 +1,13 @@
 #include "core/modMain.h"
 
 #include "core/Convert.h"
+#include "core/DbOpen.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+
+#include <exception>
+#include <thread>
+#include <utility>
 
 QString gAppPath;
 db::Connection gDB;
@@ -50,10 +55,60 @@ AppSettings ReadAppSettings()
     return s;
 }
 
-void OpenDB()
+namespace {
+
+struct PendingOpen {
+    std::jthread worker;
+    std::exception_ptr error;
+    QString notice;
+};
+
+PendingOpen& Pending()
 {
+    static PendingOpen pending;
+    return pending;
+}
+
+// A new open replaces whatever an earlier background open left.
+void ForgetPendingOpen()
+{
+    PendingOpen& p = Pending();
+    if (p.worker.joinable())
+        p.worker.join();
+    p.error = nullptr;
+    p.notice.clear();
+}
+
+}  // namespace
+
+QString OpenDB()
+{
+    ForgetPendingOpen();
+    return OpenProgramDatabase(gDB, DatabaseFile(), SettingsFile());
+}
+
+void OpenDBInBackground()
+{
+    ForgetPendingOpen();
     gDB.Close();
-    gDB.Open(DatabaseFile(), ReadAppSettings().dbPassword);
+    // The paths are resolved here: the worker reads no shared state but gDB.
+    Pending().worker = std::jthread([db = DatabaseFile(), ini = SettingsFile()] {
+        try {
+            Pending().notice = OpenProgramDatabase(gDB, db, ini);
+        } catch (...) {
+            Pending().error = std::current_exception();
+        }
+    });
+}
+
+QString WaitForDB()
+{
+    PendingOpen& p = Pending();
+    if (p.worker.joinable())
+        p.worker.join();
+    if (p.error)
+        std::rethrow_exception(std::exchange(p.error, nullptr));
+    return p.notice;
 }
 
 const RightsGroup& RightsOf(RightsKind kind)

@@ -24,8 +24,15 @@ inline const QString kAdminName = QStringLiteral("管理员");
 inline bool IsAdmin() { return gUserName == kAdminName; }
 
 // Opens (or reopens) gDB on the program's database file with the password from the
-// settings file. Throws db::Error when that fails; gDB is then closed.
-void OpenDB();
+// settings file (core/DbOpen.h). Returns a notice for the user, usually empty. Throws
+// OpenDbError (a db::Error) when that fails; gDB is then closed.
+QString OpenDB();
+// Start-up: OpenDB on a worker thread (the key derivation takes tens of milliseconds)
+// while the windows are built. Nothing may touch gDB until WaitForDB has returned.
+void OpenDBInBackground();
+// Waits for OpenDBInBackground (nothing to wait for: returns at once), rethrows its
+// failure once, and returns its notice.
+QString WaitForDB();
 QString FormatDate(const QString& dateText);
 void ParseRights(const QString& qx);
 void SetAllRights(quint8 flag);

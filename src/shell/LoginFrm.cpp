@@ -59,6 +59,7 @@ void LoginFrm::Build()
 
 void LoginFrm::Form_Load()
 {
+    WaitForDB();  // start-up opens the database while this window is built
     bFirstFocus = false;
     LoadUsers();
 }

@@ -1,6 +1,14 @@
 // Main window commands: the sale window, members and returns.
 #include "shell/MainFrm.h"
 
+#include "core/Convert.h"
+#include "pos/CustomFrm.h"
+#include "pos/CustomListFrm.h"
+#include "pos/Messages.h"
+#include "pos/SaleFrm.h"
+
+using pos::Say;
+
 void MainFrm::txtNo_Change()
 {
     SetDefaultButton(cmdSale);
@@ -8,20 +16,59 @@ void MainFrm::txtNo_Change()
 
 void MainFrm::cmdSale_Click()
 {
+    if (gSaleRights[0] != 1) {
+        Say(QStringLiteral("您无此项权限!"));
+        return;
+    }
+    // The number as typed: one with spaces around it matches no card (a walk-in sale).
+    const db::Value id =
+        gDB.Scalar(QStringLiteral("select top 1 ID from tCustomer where BarCode=? order by ID"), {txtNo->Text()});
+    CustomFrm::Open(1, {}, id.IsEmpty() ? QString() : id.Text(), this);
 }
 
 void MainFrm::ctList1_DblClick()
 {
+    const int row = ctList1->ListIndex();
+    if (row < 0) {
+        Say(QStringLiteral("未选定任何记录"));
+        return;
+    }
+    SaleFrm::Open(ctList1->CellText(row, 9), this);
 }
 
 void MainFrm::PopupDetailMenu_Click()
 {
+    ctList1_DblClick();
 }
 
 void MainFrm::PopupMemberMenu_Click()
 {
+    const int row = ctList1->ListIndex();
+    if (row < 0) {
+        Say(QStringLiteral("未选定需要操作的记录."));
+        return;
+    }
+    const QString saleId = ctList1->CellText(row, 9);
+    if (!IsNumeric(saleId)) {
+        Say(QStringLiteral("意外错误"));
+        return;
+    }
+    db::Recordset rs(gDB);
+    rs.Open(QStringLiteral("select CustomerBarCode from tSale where ID=?"), {saleId});
+    if (rs.Eof() || rs[0].Text().isEmpty()) {
+        Say(QStringLiteral("意外错误"));
+        return;
+    }
+    const db::Value id = gDB.Scalar(QStringLiteral("select top 1 ID from tCustomer where BarCode=? order by ID"),
+                                    {rs[0].Text()});
+    if (id.IsEmpty()) {
+        Say(QStringLiteral("不存在此会员的信息"));
+        return;
+    }
+    CustomFrm::Open(0, QStringLiteral("look"), id.Text(), this);
 }
 
 void MainFrm::CustomMenu_Click()
 {
+    ui::Instance<CustomListFrm>().ShowModal(this);
 }

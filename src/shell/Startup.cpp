@@ -4,20 +4,42 @@
 #include "core/modMain.h"
 #include "goods/Goods.h"
 #include "pos/Pos.h"
+#include "progressbar/ProgressBar.h"
+#include "shell/AboutFrm.h"
 #include "shell/LoginFrm.h"
+#include "shell/Pictures.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Twips.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <cstdlib>
+#include <exception>
 
 namespace {
 
 // Relative to gAppPath; room for eleven, one in use.
 const char* const kRequiredFiles[11] = {"db\\DB.qmd"};
+
+// Handlers report their own failures (ui::Fire); this catches what escapes anywhere
+// else, so one failing call never ends the program or leaves a half-done write.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            ui::ReportError(QString::fromUtf8(e.what()));
+        }
+        return false;
+    }
+};
 
 std::function<void(const QString&)>& FatalHook()
 {
@@ -26,6 +48,25 @@ std::function<void(const QString&)>& FatalHook()
 }
 
 }  // namespace
+
+int RunProgram(int& argc, char** argv)
+{
+    // What the program and the engine create (journal, pictures, copies) is the owner's only.
+    ::umask(077);
+    Application app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kelvaro POS"));
+    QApplication::setWindowIcon(AppIcon());
+    // The program ends when its last window is unloaded, not when one is hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+    pb::ProgressBar::SetAboutHandler([] { ui::Use<AboutFrm>().Show(); });  // modeless, without owner
+    try {
+        if (!Main())
+            return 0;
+    } catch (const std::exception& e) {
+        FatalError(QString::fromUtf8(e.what()));
+    }
+    return QApplication::exec();
+}
 
 bool Main()
 {
@@ -38,13 +79,21 @@ bool Main()
         gDB.Close();
         return false;
     }
+    // The key derivation takes longer than the rest of the start: it runs meanwhile, and
+    // the login window's load waits for it before its first query.
+    OpenDBInBackground();
+    QApplication::setFont(ui::DesignFont(9));
+    RegisterRightsTargets();
+    QString notice;
     try {
-        OpenDB();
+        ui::Use<LoginFrm>();
+        notice = WaitForDB();
     } catch (const db::Error& e) {
         FatalError(QString::fromUtf8(e.what()));
     }
-    RegisterRightsTargets();
-    ui::Use<LoginFrm>().Show();
+    if (!notice.isEmpty())
+        ui::UI().MsgBox(notice, QStringLiteral("警告"), ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+    ui::Instance<LoginFrm>().Show();
     return true;
 }
 

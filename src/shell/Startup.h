@@ -6,6 +6,9 @@
 
 #include <functional>
 
+// The whole program: the application object, Main and the event loop; returns the exit
+// code.
+int RunProgram(int& argc, char** argv);
 // Returns false when the program is to end at once.
 bool Main();
 bool CheckFiles();

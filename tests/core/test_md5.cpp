@@ -1,6 +1,7 @@
 #include "core/modMD5.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,6 +64,35 @@ TEST(MD5String, EarlierDigestLeavesNoTrace)
     MD5String(QString(63, u'q'));
     EXPECT_EQ(MD5String(QString(57, u'z')), first);
     EXPECT_EQ(MD5String(""), "D41D8CD98F00B204E9800998ECF8427E");
+}
+
+TEST(MD5String, CharactersOutsideGbkKeepTheirOwnCode)
+{
+    EXPECT_EQ(ToAnsiBytes(QStringLiteral("😀")), QByteArray("\x94\x39\xFC\x36"));
+    EXPECT_EQ(ToAnsiBytes(QStringLiteral("a₩b")), QByteArray("a\x81\x36\xB2\x39" "b"));
+    const QString passwords[] = {QStringLiteral("😀😀😀"), QStringLiteral("🙂🙂🙂"), QStringLiteral("???"),
+                                 QStringLiteral("₩₩₩"), QStringLiteral("\uE78D\uE78D\uE78D")};
+    QSet<QString> digests;
+    for (const QString& p : passwords)
+        digests.insert(MD5String(p));
+    EXPECT_EQ(digests.size(), int(std::size(passwords)));
+    EXPECT_EQ(MD5String("???"), StandardMd5("???"));
+    EXPECT_EQ(MD5String(QStringLiteral("中文€")), StandardMd5("\xD6\xD0\xCE\xC4\x80"));
+
+    // Every character of the basic plane and a few beyond it: no two share bytes.
+    QSet<QByteArray> seen;
+    int count = 0;
+    for (char32_t cp = 1; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp < 0xE000)
+            continue;
+        seen.insert(ToAnsiBytes(QString::fromUcs4(&cp, 1)));
+        ++count;
+    }
+    for (char32_t cp : {0x1F600, 0x1F642, 0x20000, 0x10FFFF}) {
+        seen.insert(ToAnsiBytes(QString::fromUcs4(&cp, 1)));
+        ++count;
+    }
+    EXPECT_EQ(seen.size(), count);
 }
 
 }  // namespace

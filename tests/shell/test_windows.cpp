@@ -376,4 +376,15 @@ TEST_F(WindowsTest, MissingDatabaseFileEndsStartUp)
     EXPECT_FALSE(QFile::exists(gAppPath + "DB/DB.qmd"));
 }
 
+TEST_F(WindowsTest, LoginWindowLoadsOnceTheDatabaseOpenedAlongsideIsDone)
+{
+    AddOperator("op1", "pw", "", "");
+    OpenDBInBackground();
+    LoginFrm& f = ui::Use<LoginFrm>();
+    EXPECT_EQ(WaitForDB(), "");
+    ASSERT_EQ(f.UserName->ListCount(), 2);
+    Login("op1", "pw");
+    EXPECT_EQ(Scalar("select LoginCount from tUser where UserName='op1'"), "1");
+}
+
 }  // namespace

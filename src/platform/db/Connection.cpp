@@ -1,8 +1,13 @@
 #include "platform/db/Sqlite.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace db {
 namespace detail {
@@ -372,13 +377,16 @@ Connection::~Connection()
 void Connection::Open(const QString& path, const QString& password, bool mustExist)
 {
     Close();
+    // Every file is encrypted: without a key the engine would open a plain file.
+    if (password.isEmpty())
+        Fail(QStringLiteral("no password given for ") + path);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mustExist ? 0 : SQLITE_OPEN_CREATE);
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
     try {
         if (rc != SQLITE_OK)
             Fail(db_, rc);
         const QByteArray key = password.toUtf8();
-        if (!key.isEmpty() && (rc = sqlite3_key(db_, key.constData(), int(key.size()))) != SQLITE_OK)
+        if ((rc = sqlite3_key(db_, key.constData(), int(key.size()))) != SQLITE_OK)
             Fail(db_, rc);
         sqlite3_busy_timeout(db_, 5000);
         // Reading the schema proves the key; then keep the database a single file.
@@ -392,11 +400,20 @@ void Connection::Open(const QString& path, const QString& password, bool mustExi
 
 void Connection::Create(const QString& path, const QString& password)
 {
-    if (QFileInfo::exists(path))
-        Fail(QStringLiteral("file already exists: ") + path);
-    Open(path, password, false);
-    // Write the first page now so that the new file is keyed and complete.
-    ExecuteScript(QStringLiteral("pragma user_version = 0;"));
+    // A new file of our own, private from the start; the engine's journal takes its mode.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        Fail(QStringLiteral("cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    ::close(fd);
+    try {
+        Open(path, password);
+        // Write the first page now so that the new file is keyed and complete.
+        ExecuteScript(QStringLiteral("pragma user_version = 0;"));
+    } catch (...) {
+        Close();
+        QFile::remove(path);
+        throw;
+    }
 }
 
 void Connection::Close()

@@ -13,6 +13,21 @@ QString FormatDouble(double v)
 {
     if (v == 0)
         return QStringLiteral("0");
+    // Amounts are mostly whole cents: written directly, the same text that 15 significant
+    // digits give (a value below 1e13 that is the nearest double to c / 100), at a
+    // fraction of the cost.
+    const double cents = std::nearbyint(v * 100);
+    if (std::fabs(cents) < 1e15 && cents / 100 == v) {
+        const std::int64_t c = std::int64_t(std::fabs(cents));
+        QString out = QString::number(c / 100);
+        if (const int frac = int(c % 100)) {
+            out += QLatin1Char('.');
+            out += QLatin1Char(char('0' + frac / 10));
+            if (frac % 10)
+                out += QLatin1Char(char('0' + frac % 10));
+        }
+        return v < 0 ? QLatin1Char('-') + out : out;
+    }
     if (std::isfinite(v)) {
         // The shortest text that reads back as v is the 15-digit form whenever it has no
         // more than 15 digits (any such decimal survives the trip through a double).

@@ -449,6 +449,14 @@ void UnloadAll()
             f->DoUnload(true);
 }
 
+void UnloadOthers(const Form* keep)
+{
+    std::vector<Form*> forms = Forms();
+    for (Form* f : forms)
+        if (f != keep && f->IsLoaded() && !f->unloading_)
+            f->DoUnload(true);
+}
+
 bool IsAnyFormLoaded()
 {
     const auto& forms = Forms();

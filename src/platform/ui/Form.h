@@ -79,6 +79,7 @@ protected:
 private:
     friend class FormWindow;
     friend void UnloadAll();
+    friend void UnloadOthers(const Form* keep);
     friend void ResetForms();
     bool DoUnload(bool force, bool ask = true);
     void ApplyFlags();
@@ -136,6 +137,8 @@ T& Use()
 // Unloads every loaded form. Each form's Form_Unload runs, but a cancel is ignored; a form
 // that calls this from its own Form_Unload finishes its own unload as usual.
 void UnloadAll();
+// The same for every loaded form but keep (which stays as it is).
+void UnloadOthers(const Form* keep);
 bool IsAnyFormLoaded();
 // For tests: unloads every form and deletes every instance, so the next use starts with
 // fresh public variables.

@@ -237,6 +237,16 @@ TEST(Value, Conversions)
     };
     for (const auto& [v, text] : texts)
         EXPECT_EQ(v.Text(), QString::fromUtf8(text)) << text;
+    // Whole cents take a shorter way to the same text as 15 significant digits.
+    for (std::int64_t c : {1LL, 5LL, 10LL, 29LL, 99LL, 101LL, 12345LL, 999999999999LL, 123456789012345LL,
+                           999999999999999LL, 1000000000000000LL}) {
+        for (std::int64_t s : {c, -c}) {
+            const double v = double(s) / 100;
+            EXPECT_EQ(Value(v).Text(), QString::number(v, 'g', 15)) << s;
+        }
+    }
+    for (std::int64_t c = -100000; c <= 100000; c += 7)
+        ASSERT_EQ(Value(double(c) / 100).Text(), QString::number(double(c) / 100, 'g', 15)) << c;
 
     const std::pair<Value, std::int64_t> ints[] = {
         {Value(2.5), 2}, {Value(3.5), 4}, {Value(-2.5), -2}, {Value(2.6), 3}, {Value("12"), 12},

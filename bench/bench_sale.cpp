@@ -1,0 +1,306 @@
+// The sale window, the checkout and the member list on a shop with 100,000 goods and
+// 100,000 member cards, each beside the bare engine doing the same work in the same run.
+// Goals: a scan adds its line in at most 1 ms; a 5-line checkout takes at most 1.5 times
+// the bare transaction with the same writes; the member list fills in at most 3 times the
+// bare read of the cards; the first opening of the sale window (which loads the member
+// list) takes at most 3 times that bare read, and a later opening at most 1.2 times one
+// on a shop without cards.
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_sale --benchmark_repetitions=5
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "core/DateSql.h"
+#include "core/Schema.h"
+#include "core/modMain.h"
+#include "pos/CustomFrm.h"
+#include "pos/CustomListFrm.h"
+#include "pos/PosData.h"
+#include "pos/Pos.h"
+#include "platform/db/Database.h"
+#include "platform/ui/ScriptedInteraction.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <random>
+
+namespace {
+
+constexpr int kRows = 100000;
+const QString kCards =
+    QStringLiteral("select ID, BarCode, Name1, Gendar, Birth, Validate, Cost from tCustomer order by %1 desc, ID desc");
+
+// A program folder with a database: 100,000 goods and cards, or none of either.
+struct Shop {
+    QTemporaryDir dir;
+    explicit Shop(bool filled)
+    {
+        gAppPath = dir.path() + QStringLiteral("/");
+        CreateProgramDatabase(gAppPath, nullptr);
+        OpenDB();
+        gDB.Execute(QStringLiteral("PRAGMA synchronous=OFF"));  // compare work, not the disk
+        if (!filled)
+            return;
+        db::Transaction t(gDB);
+        for (int i = 0; i < kRows; ++i) {
+            gDB.Execute(QStringLiteral("insert into tGoods (BarCode, GoodsName, GoodsSize, Price, MemberPrice, InCount, "
+                                       "SellCount, ReturnCount) values (?, ?, ?, ?, ?, 1000000, 0, 0)"),
+                        {QString::number(6900000000000LL + i), QStringLiteral("品牌%1").arg(i % 50),
+                         QString::number(35 + i % 10), 199.5 + i % 7, 179 + i % 7});
+            gDB.Execute(QStringLiteral("insert into tCustomer (BarCode, Name1, Gendar, Birth, Validate, Date1, Cost) "
+                                       "values (?, ?, ?, ?, ?, ?, ?)"),
+                        {QString::number(100000 + i), QStringLiteral("会员%1").arg(i), i % 2 ? "男" : "女",
+                         1950 + i % 50, QStringLiteral("2030-%1-%2").arg(1 + i % 12).arg(1 + i % 28),
+                         QStringLiteral("2024-%1-%2").arg(1 + i % 12).arg(1 + i % 28), 100 + i % 5});
+        }
+        t.Commit();
+    }
+    void Use() const
+    {
+        gAppPath = dir.path() + QStringLiteral("/");
+        OpenDB();
+        gDB.Execute(QStringLiteral("PRAGMA synchronous=OFF"));
+    }
+};
+
+Shop& Filled()
+{
+    static Shop shop(true);
+    shop.Use();
+    return shop;
+}
+
+Shop& Empty()
+{
+    static Shop shop(false);
+    shop.Use();
+    return shop;
+}
+
+QString RandomBarCode(std::mt19937& rng)
+{
+    return QString::number(6900000000000LL + std::uniform_int_distribution<int>(0, kRows - 1)(rng));
+}
+
+// ---- scan
+
+void BM_ScanLine(benchmark::State& state)
+{
+    Filled();
+    CustomFrm& f = ui::Instance<CustomFrm>();
+    f.Unload();
+    f.g_CustomType = 1;
+    f.g_CustomID.clear();
+    ui::Use<CustomFrm>();
+    std::mt19937 rng(1);
+    for (auto _ : state) {
+        f.txtBarCode->SetText(RandomBarCode(rng));
+        f.cmdBarCode->click();
+    }
+    benchmark::DoNotOptimize(f.Lines().size());
+    f.Unload();
+}
+BENCHMARK(BM_ScanLine)->Unit(benchmark::kMicrosecond);
+
+void BM_BareScanLookUp(benchmark::State& state)
+{
+    Filled();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(gDB.handle(),
+                       "select ID, GoodsName, GoodsSize, Price, MemberPrice, InCount, SellCount, ReturnCount "
+                       "from tGoods where BarCode=? order by ID limit 1",
+                       -1, &st, nullptr);
+    std::mt19937 rng(1);
+    for (auto _ : state) {
+        const QByteArray code = RandomBarCode(rng).toUtf8();
+        sqlite3_bind_text(st, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < 8; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+BENCHMARK(BM_BareScanLookUp)->Unit(benchmark::kMicrosecond);
+
+// ---- checkout of five lines
+
+std::vector<SaleLine> FiveLines()
+{
+    std::vector<SaleLine> lines;
+    std::mt19937 rng(2);
+    for (int i = 0; i < 5; ++i)
+        lines.push_back(FindGoods(RandomBarCode(rng))->line);
+    return lines;
+}
+
+void BM_Checkout5(benchmark::State& state)
+{
+    Filled();
+    const SaleDraft sale{QStringLiteral("100012"), QStringLiteral("会员12"), true, FiveLines()};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CommitSale(sale));
+}
+BENCHMARK(BM_Checkout5)->Unit(benchmark::kMicrosecond);
+
+void BM_BareCheckout5(benchmark::State& state)
+{
+    Filled();
+    const std::vector<SaleLine> lines = FiveLines();
+    sqlite3* db = gDB.handle();
+    auto prepare = [db](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        return st;
+    };
+    sqlite3_stmt* sale = prepare("insert into tSale (CustomerBarCode, CustomName, nCount, GoodsName, GoodsSize, "
+                                 "nValue, Operator, Date1, Time1) values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt* line = prepare("insert into tSaleGoods (SaleID, GoodsID, Price, CustomBarCode, GoodsName, "
+                                 "GoodsSize, nReturn, nType, Date1, Time1) values (?, ?, ?, ?, ?, ?, 0, 0, ?, ?)");
+    sqlite3_stmt* sold = prepare("update tGoods set SellCount=coalesce(SellCount,0)+1 where ID=?");
+    sqlite3_stmt* day = prepare("select 1 from tTongJi where Date1=?");
+    sqlite3_stmt* figures = prepare("update tTongJi set nCount=?, nMemberCount=?, nCommCount=?, nMemberInCome=?, "
+                                    "nCommInCome=?, nInCome=?, nCash=? where rowid=(select min(rowid) from tTongJi "
+                                    "where Date1=?)");
+    const QByteArray member = QByteArray("100012"), name = QByteArray("会员12"), op = QByteArray("管理员");
+    const QByteArray date = QByteArray("2026-12-17"), time = QByteArray("10:30:00");
+    auto text = [](sqlite3_stmt* st, int i, const QByteArray& v) {
+        sqlite3_bind_text(st, i, v.constData(), int(v.size()), SQLITE_STATIC);
+    };
+    int count = 0;
+    for (auto _ : state) {
+        sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+        double total = 0;
+        for (const SaleLine& l : lines)
+            total += l.memberPrice;
+        const QByteArray firstName = lines[0].goodsName.toUtf8(), firstSize = lines[0].goodsSize.toUtf8();
+        text(sale, 1, member), text(sale, 2, name);
+        sqlite3_bind_int(sale, 3, 5);
+        text(sale, 4, firstName), text(sale, 5, firstSize);
+        sqlite3_bind_double(sale, 6, total);
+        text(sale, 7, op), text(sale, 8, date), text(sale, 9, time);
+        sqlite3_step(sale);
+        sqlite3_reset(sale);
+        const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+        for (const SaleLine& l : lines) {
+            const QByteArray n = l.goodsName.toUtf8(), s = l.goodsSize.toUtf8();
+            sqlite3_bind_int64(line, 1, id);
+            sqlite3_bind_int64(line, 2, l.goodsId);
+            sqlite3_bind_double(line, 3, l.memberPrice);
+            text(line, 4, member), text(line, 5, n), text(line, 6, s), text(line, 7, date), text(line, 8, time);
+            sqlite3_step(line);
+            sqlite3_reset(line);
+            ++count;
+        }
+        for (const SaleLine& l : lines) {
+            sqlite3_bind_int64(sold, 1, l.goodsId);
+            sqlite3_step(sold);
+            sqlite3_reset(sold);
+        }
+        text(day, 1, date);
+        sqlite3_step(day);
+        sqlite3_reset(day);
+        for (int i = 1; i <= 3; ++i)
+            sqlite3_bind_int(figures, i, count);
+        for (int i = 4; i <= 7; ++i)
+            sqlite3_bind_double(figures, i, total * count);
+        text(figures, 8, date);
+        sqlite3_step(figures);
+        sqlite3_reset(figures);
+        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    }
+    for (sqlite3_stmt* st : {sale, line, sold, day, figures})
+        sqlite3_finalize(st);
+}
+BENCHMARK(BM_BareCheckout5)->Unit(benchmark::kMicrosecond);
+
+// ---- the member list and the sale window's openings
+
+void BM_BareReadCards(benchmark::State& state)
+{
+    Filled();
+    const QByteArray sql = kCards.arg(DayOf()).toUtf8();
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(gDB.handle(), sql.constData(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < 7; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        sqlite3_finalize(st);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_BareReadCards)->Unit(benchmark::kMillisecond);
+
+void BM_MemberList(benchmark::State& state)
+{
+    Filled();
+    CustomListFrm& list = ui::Instance<CustomListFrm>();
+    for (auto _ : state) {
+        list.Unload();
+        ui::Use<CustomListFrm>();
+    }
+    benchmark::DoNotOptimize(list.ctList1->ListCount());
+    list.Unload();
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_MemberList)->Unit(benchmark::kMillisecond);
+
+void OpenSaleWindow(const QString& customId)
+{
+    CustomFrm& f = ui::Instance<CustomFrm>();
+    f.Unload();
+    f.g_CustomType = 1;
+    f.g_CustomID = customId;
+    ui::Use<CustomFrm>();
+}
+
+void BM_SaleWindowFirstOpening(benchmark::State& state)
+{
+    Filled();
+    for (auto _ : state) {
+        ui::Instance<CustomListFrm>().Unload();
+        OpenSaleWindow(QStringLiteral("50000"));
+    }
+    ui::Instance<CustomFrm>().Unload();
+}
+BENCHMARK(BM_SaleWindowFirstOpening)->Unit(benchmark::kMillisecond);
+
+void BM_SaleWindowLaterOpening(benchmark::State& state)
+{
+    Filled();
+    OpenSaleWindow(QStringLiteral("50000"));
+    for (auto _ : state)
+        OpenSaleWindow(QStringLiteral("50000"));
+    ui::Instance<CustomFrm>().Unload();
+    ui::Instance<CustomListFrm>().Unload();
+}
+BENCHMARK(BM_SaleWindowLaterOpening)->Unit(benchmark::kMicrosecond);
+
+void BM_SaleWindowLaterOpeningNoCards(benchmark::State& state)
+{
+    Empty();
+    OpenSaleWindow({});
+    for (auto _ : state)
+        OpenSaleWindow({});
+    ui::Instance<CustomFrm>().Unload();
+    ui::Instance<CustomListFrm>().Unload();
+}
+BENCHMARK(BM_SaleWindowLaterOpeningNoCards)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ui::ScriptedInteraction script;  // no dialog ever waits for a hand
+    gUserName = kAdminName;
+    SetAllRights(1);
+    RegisterPosWindows();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ui::ResetForms();
+    gDB.Close();
+    return 0;
+}

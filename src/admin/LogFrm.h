@@ -1,0 +1,38 @@
+// The login log: logins newest first, in full, by month or by day of the current year.
+#pragma once
+
+#include "platform/ui/Ui.h"
+
+class LogFrm : public ui::Form {
+    Q_OBJECT
+public:
+    ui::ComboBox* comDay = nullptr;
+    ui::ComboBox* comMonth = nullptr;
+    ui::ComboBox* comType = nullptr;
+    ui::Button* cmdAdd = nullptr;
+    ui::Button* cmdExit = nullptr;
+    ui::ListControl* ctList1 = nullptr;
+    ui::Label* lblTip = nullptr;
+    ui::Label* lblTitle = nullptr;
+
+    void comType_Click();
+    void comMonth_Click();
+    void comDay_Click();
+    void cmdExit_Click();
+
+protected:
+    void Build() override;
+    void Form_Load() override;
+    void Form_Resize() override;
+
+private:
+    // Which logins to list: every one, one day or one month of the current year.
+    struct Filter {
+        enum Kind { None, Day, Month } kind = None;
+        int month = 0;
+        int day = 0;
+    };
+    void FillDateCombo();
+    void SelectToday();
+    void LoadLogList(const Filter& filter);
+};

@@ -1,0 +1,86 @@
+// Goods items, their stock figures and stock-in receipts. tGoods.InCount is the sum of
+// the quantities of the item's receipts: the receipt operations here are the only code
+// that changes it, each inside one transaction with the receipt it writes.
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Quantities and the goods counters are 16-bit.
+bool FitsCounter(qint64 value);
+
+struct GoodsItem {
+    qint64 id = 0;
+    QString barCode, name, size;  // name is the brand
+    double price = 0, memberPrice = 0;
+    qint64 inCount = 0, sellCount = 0, returnCount = 0;
+    // What the shop holds: received, less sold, plus returned.
+    qint64 StockOnHand() const { return inCount - sellCount + returnCount; }
+};
+
+// The item a bar code names: the first row (lowest ID) whose BarCode equals it exactly.
+std::optional<GoodsItem> GoodsByBarCode(const QString& barCode);
+std::optional<GoodsItem> GoodsById(const QString& id);
+// The goods list's query (by brand, then size) and the item of one of its rows.
+QString GoodsListSql();
+GoodsItem ReadGoods(db::Recordset& rs);
+// The eleven cells of a goods list row.
+QStringList GoodsRowCells(const GoodsItem& g, int number);
+
+// The goods editor's input, as typed.
+struct GoodsInput {
+    QString barCode, name, size, price, memberPrice;
+};
+// The message of the first failing input check; empty when the input passes.
+QString CheckGoodsInput(const GoodsInput& in);
+
+enum class GoodsSave { Saved, Exists, NotFound };
+// Adds the item (counters at 0) and puts a new brand or size into its dictionary, in one
+// transaction. Exists: another item has the bar code, or the brand and size.
+GoodsSave AddGoods(const GoodsInput& in);
+// Rewrites item id (counters unchanged) and its dictionaries in one transaction.
+// Exists: another item has the typed bar code, or the typed brand and size. NotFound:
+// the item is gone, or neither its bar code nor its brand and size are the typed ones.
+// A changed bar code takes the item's receipts along.
+GoodsSave EditGoods(const QString& id, const GoodsInput& in);
+// A sale or return line names the item.
+bool GoodsInUse(const QString& id);
+void DeleteGoods(const QString& id);
+
+struct Receipt {
+    qint64 id = 0;
+    QString barCode, name, size;
+    qint64 quantity = 0;
+    double cost = 0;  // of the whole delivery
+    QString userName, date;
+};
+
+std::optional<Receipt> ReceiptById(const QString& id);
+// The newest receipt (highest ID) of a bar code.
+std::optional<Receipt> NewestReceipt(const QString& barCode);
+// The receipt list's query (newest day first) and the receipt of one of its rows.
+QString ReceiptListSql();
+Receipt ReadReceipt(db::Recordset& rs);
+// The nine cells of a receipt list row.
+QStringList ReceiptRowCells(const Receipt& r, int number);
+
+// The stock-in editor's input checks, in order; the message of the first failing one,
+// empty when all pass. The quantity must be a number that fits a counter once rounded.
+QString CheckReceiptInput(const QString& barCode, const QString& name, const QString& size,
+                          const QString& quantity, const QString& cost);
+
+enum class ReceiptSave { Saved, NoGoods, OutOfRange, NotFound };
+// The receipt's bar code names its goods item, whose brand and size it takes. A new
+// receipt adds its quantity to the item's InCount; an edit moves the old quantity off the
+// item it named and the new one onto the item it names; a deletion takes it off. Nothing
+// is written when a counter would leave its range (OutOfRange), when the bar code names no
+// item (NoGoods) or when the receipt is gone (NotFound).
+ReceiptSave AddReceipt(const QString& barCode, qint64 quantity, double cost, const QString& userName,
+                       const QString& date);
+ReceiptSave EditReceipt(const QString& id, const QString& barCode, qint64 quantity, double cost,
+                        const QString& userName);
+ReceiptSave DeleteReceipt(const QString& id);

@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb on a fresh database with member photos and, by
+# keyboard only: adds an operator, changes the administrator's password, looks at the login
+# log, backs up into a folder, adds another operator, and restores the backup. Then checks
+# that the database is the backup's and that the replaced file was kept beside it.
+# Usage: admin_e2e.sh <bin-folder> [screenshot-folder]
+set -euo pipefail
+
+wait_for() {  # window name -> window id, focused
+  for _ in $(seq 1 150); do
+    local w
+    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    if [ -n "$w" ]; then
+      xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w" 2>/dev/null || true
+      sleep 0.15
+      echo "$w"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "window '$1' did not appear" >&2
+  return 1
+}
+
+wait_gone() {  # window name
+  for _ in $(seq 1 150); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  echo "window '$1' did not close" >&2
+  return 1
+}
+
+shot() {  # name
+  [ -z "$SHOTS" ] || ! command -v import >/dev/null || import -window root "$SHOTS/admin-$1.png" 2>/dev/null || true
+}
+
+menu() {  # Alt, then the keys that reach the item, then Enter
+  xdotool key alt
+  sleep 0.2
+  xdotool key "$@"
+  sleep 0.2
+  xdotool key Return
+}
+
+add_operator() {  # login name, display name, password
+  menu Right Right Right Down Down Down   # 【管理】 用户管理
+  wait_for "用户管理" >/dev/null
+  [ "${4:-}" != "shot" ] || shot userlist
+  xdotool key Tab Tab Tab space            # 新增
+  wait_for "操作员" >/dev/null
+  xdotool type --delay 20 "$1"
+  xdotool key Tab
+  xdotool type --delay 20 "$2"
+  xdotool key Tab
+  xdotool type --delay 20 "$3"
+  xdotool key Tab Tab space Tab space      # note left empty; members: add, edit
+  [ "${4:-}" != "shot" ] || shot useredit
+  xdotool key Return                       # 保存
+  wait_for "成功" >/dev/null
+  xdotool key Return
+  wait_gone "成功"
+  wait_for "操作员" >/dev/null
+  xdotool key Escape
+  wait_for "用户管理" >/dev/null
+  xdotool key Escape
+  wait_gone "用户管理"
+}
+
+if [ "${1:-}" = "--inside-xvfb" ]; then
+  unset QT_QPA_PLATFORM
+  if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & sleep 0.5; fi
+  (cd "$WORK" && exec ./kelvaro) &
+  app=$!
+  trap 'kill $app 2>/dev/null || true' EXIT
+  wait_for "登录" >/dev/null
+  xdotool type --delay 30 "888888"
+  xdotool key Return
+  wait_for "rodOVEraV1.0" >/dev/null
+  sleep 0.5
+
+  add_operator "Bob" "bob-name" "pw1" shot
+
+  menu Right Right Right Down Up           # 【管理】 口令管理
+  wait_for "口令修改" >/dev/null
+  shot password
+  xdotool type --delay 20 "888888"
+  xdotool key Tab
+  xdotool type --delay 20 "123456"
+  xdotool key Tab
+  xdotool type --delay 20 "123456"
+  xdotool key Return
+  wait_for "成功" >/dev/null
+  xdotool key Return
+  wait_gone "口令修改"
+
+  menu Right Right Down                    # 【查看】 登录日志
+  wait_for "日志查看" >/dev/null
+  shot log
+  xdotool key Escape
+  wait_gone "日志查看"
+
+  menu Down Down                           # 【文件】 备份
+  wait_for "请选择需要备份到的文件夹:" >/dev/null
+  xdotool type --delay 10 "$BACKUP"
+  xdotool key Return
+  until xdotool search --onlyvisible --name "^备份\$" >/dev/null 2>&1; do sleep 0.02; done
+  for i in 1 2 3; do sleep 0.1; shot "backup-progress-$i"; done
+  sleep 0.8
+  shot backup-done
+  wait_gone "备份"
+
+  add_operator "carol" "carol-name" "pw2"
+
+  menu Down                                # 【文件】 恢复
+  wait_for "打开文件" >/dev/null
+  xdotool type --delay 10 "$BACKUP/DB.Qmd"
+  xdotool key Return
+  wait_for "成功" >/dev/null
+  shot restored
+  xdotool key Return
+  wait_gone "成功"
+  exit 0
+fi
+
+BIN=$1
+export SHOTS=${2:-}
+for tool in xvfb-run xdotool sqlcipher; do
+  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+export WORK BACKUP
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+BACKUP="$WORK/backup"
+mkdir "$BACKUP"
+cp "$BIN/kelvaro" "$BIN/kelvaro-newdb" "$WORK/"
+"$WORK/kelvaro-newdb" "$WORK" >/dev/null
+# Enough photos for the bar to be seen moving.
+head -c 300000 /dev/urandom > "$WORK/photo"
+for i in $(seq -w 1 300); do cp "$WORK/photo" "$WORK/DB/Pic/M$i.jpg"; done
+rm "$WORK/photo"
+password=$(sed -n 's/^DbPassword=//p' "$WORK/kelvaro.ini")
+
+xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash "$0" --inside-xvfb
+
+query() {  # file, sql
+  sqlcipher "$1" "PRAGMA key='$password'; $2" | grep -vx "ok" || true
+}
+fail() { echo "$1"; exit 1; }
+
+users=$(query "$WORK/DB/DB.qmd" "select group_concat(UserName) from tUser;")
+[ "$users" = "bob" ] || fail "after the restore the operators are '$users', not the backup's"
+admin=$(query "$WORK/DB/DB.qmd" "select Value from tSetting where Key='admin';")
+[ "$admin" = "E10ADC3949BA59ABBE56E057F20F883E" ] || fail "administrator password hash is '$admin'"
+rights=$(query "$WORK/DB/DB.qmd" "select qx from tUser;")
+[ "$rights" = "1/1/0,0/0/0,0/0/0,0/0/0" ] || fail "rights text is '$rights'"
+
+safety=$(find "$WORK/DB" -maxdepth 1 -name '*.zrk' | head -1)
+[ -n "$safety" ] || fail "no safety copy of the replaced database"
+kept=$(query "$safety" "select group_concat(UserName) from tUser;")
+[ "$kept" = "bob,carol" ] || fail "the safety copy holds '$kept'"
+[ -z "$(find "$WORK/DB" -maxdepth 1 \( -name '*journal*' -o -name '.DB*' \))" ] || fail "files left in DB/"
+
+[ "$(find "$BACKUP/Pic" -type f | wc -l)" = "300" ] || fail "the backup lacks photos"
+cmp -s "$BACKUP/kelvaro.ini" "$WORK/kelvaro.ini" || fail "the backup lacks the settings file"
+[ "$(stat -c %a "$BACKUP/DB.Qmd") $(stat -c %a "$BACKUP/Pic") $(stat -c %a "$BACKUP/kelvaro.ini")" = "600 700 600" ] ||
+  fail "the backup is readable by others"
+echo "e2e admin: 1 passed, 0 failed"

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb on a fresh database and, by keyboard only, adds a
+# goods item, records a stock-in receipt for it by bar code and opens the dictionary;
+# then checks the rows in the database.
+# Usage: goods_e2e.sh <bin-folder> [screenshot-folder]
+set -euo pipefail
+
+wait_for() {  # window name -> window id, once it is visible and has the keyboard
+  local w=""
+  for _ in $(seq 1 150); do
+    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    [ -n "$w" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ] && break
+    sleep 0.05
+  done
+  [ -n "$w" ] || { echo "window '$1' did not appear" >&2; return 1; }
+  sleep 0.1
+  echo "$w"
+}
+
+wait_gone() {  # window name
+  for _ in $(seq 1 150); do
+    if ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; then sleep 0.2; return 0; fi
+    sleep 0.05
+  done
+  echo "window '$1' did not close" >&2
+  return 1
+}
+
+shot() {  # name
+  [ -z "$SHOTS" ] || ! command -v import >/dev/null || import -window root "$SHOTS/$1.png" 2>/dev/null || true
+}
+
+keys() { xdotool key --delay 30 "$@"; }
+typed() { xdotool type --delay 30 "$1"; }
+
+if [ "${1:-}" = "--inside-xvfb" ]; then
+  unset QT_QPA_PLATFORM
+  if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & sleep 0.5; fi
+  "$WORK/kelvaro" &
+  app=$!
+  trap 'kill $app 2>/dev/null || true' EXIT
+  login=$(wait_for "登录")
+  sleep 0.5
+  xdotool windowfocus --sync "$login" 2>/dev/null || true
+  typed "888888"; keys Return
+  wait_for "rodOVEraV1.0" >/dev/null
+
+  # 【管理】 商品管理: the goods list, then 新增 (Tab to it, Space).
+  keys alt Right Right Right Down Down Return
+  wait_for "商品列表" >/dev/null
+  keys Tab Tab Tab space
+  wait_for "增加商品" >/dev/null
+  typed "6901234567890"; keys Tab
+  typed "Kelso"; keys Tab
+  typed "42"; keys Tab
+  typed "299"; keys Tab
+  typed "259"
+  sleep 0.2
+  shot goods_editor
+  keys Return
+  wait_for "成功" >/dev/null
+  keys Return
+  wait_gone "增加商品"
+  sleep 0.2
+  shot goods_list
+  keys Escape
+  wait_gone "商品列表"
+
+  # 【进销存】 进货列表, then 新增: the bar code scanned with its Enter, quantity, cost, 保存.
+  keys alt Right Down Return
+  wait_for "进货单列表" >/dev/null
+  keys Tab space
+  wait_for "进货单" >/dev/null
+  typed "6901234567890"; keys Return
+  keys Tab
+  typed "5"; keys Tab
+  typed "1000"
+  sleep 0.2
+  shot receipt_editor
+  keys Tab space
+  wait_for "成功" >/dev/null
+  keys Return
+  wait_gone "进货单"
+  sleep 0.2
+  shot receipt_list
+  keys Escape
+  wait_gone "进货单列表"
+
+  # The goods list again: the item's stock follows the receipt. Its right-click item
+  # 进货选定商品 opens the receipt editor, which looks the bar code up by itself; saving
+  # needs the brand and size that only a look-up fills in.
+  keys alt Right Down Down Down Return
+  list=$(wait_for "商品列表")
+  sleep 0.2
+  shot goods_list_stock
+  xdotool mousemove --window "$list" 60 70 click 1 click 3
+  sleep 0.3
+  keys Up Return
+  wait_for "进货单" >/dev/null
+  sleep 0.8  # the look-up runs half a second after the editor loaded
+  shot receipt_from_goods_list
+  keys Tab
+  typed "2"; keys Tab
+  typed "300"; keys Tab space
+  wait_for "成功" >/dev/null
+  keys Return
+  wait_gone "进货单"
+  keys Escape
+  wait_gone "商品列表"
+
+  # 【管理】 字典管理 (the administrator only).
+  keys alt Right Right Right Down Down Down Down Return
+  wait_for "设置" >/dev/null
+  sleep 0.2
+  shot dictionary
+  keys alt+F4
+  wait_gone "设置"
+  exit 0
+fi
+
+BIN=$1
+export SHOTS=${2:-}
+for tool in xvfb-run xdotool sqlcipher; do
+  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+export WORK
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cp "$BIN/kelvaro" "$BIN/kelvaro-newdb" "$WORK/"
+"$WORK/kelvaro-newdb" >/dev/null
+password=$(sed -n 's/^DbPassword=//p' "$WORK/kelvaro.ini")
+
+xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash "$0" --inside-xvfb
+
+query() {
+  sqlcipher "$WORK/DB/DB.qmd" "PRAGMA key='$password'; $1" | grep -vx "ok" || true
+}
+check() {  # what, expected, sql
+  local got
+  got=$(query "$3")
+  [ "$got" = "$2" ] || { echo "$1: expected '$2', found '$got'"; exit 1; }
+}
+check "goods item" "6901234567890|Kelso|42|299.0|259.0|7|0|0" \
+  "select BarCode||'|'||GoodsName||'|'||GoodsSize||'|'||Price||'|'||MemberPrice||'|'||InCount||'|'||SellCount||'|'||ReturnCount from tGoods;"
+check "receipts" "6901234567890|Kelso|42|5|1000.0|管理员;6901234567890|Kelso|42|2|300.0|管理员" \
+  "select group_concat(BarCode||'|'||GoodsName||'|'||GoodsSize||'|'||InCount||'|'||incost||'|'||UserName, ';') from (select * from tInGoods order by ID);"
+check "brand dictionary" "1" "select Value like '%/Kelso' from tSetting where Key='shoepinpai';"
+echo "e2e goods: 1 passed, 0 failed"

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb on a fresh database holding two goods items, logs in,
+# enrols a member by keyboard from the member list, sells to that member by keyboard and
+# scanner-like typing (number, Enter, bar code, Enter, cash, Enter, confirmation), opens
+# the sale's detail from the main window's list, and checks what the database holds.
+# Usage: sale_e2e.sh <bin-folder> [screenshot-folder]
+set -euo pipefail
+
+wait_for() {  # window name -> window id
+  for _ in $(seq 1 150); do
+    local w
+    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    if [ -n "$w" ]; then echo "$w"; return 0; fi
+    sleep 0.1
+  done
+  echo "window '$1' did not appear" >&2
+  shot failed
+  return 1
+}
+
+wait_gone() {  # window name
+  for _ in $(seq 1 150); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  echo "window '$1' did not close" >&2
+  return 1
+}
+
+shot() {  # name
+  [ -z "$SHOTS" ] || ! command -v import >/dev/null || import -window root "$SHOTS/$1.png" 2>/dev/null || true
+}
+
+focus() {  # window id
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  sleep 0.2
+}
+
+if [ "${1:-}" = "--inside-xvfb" ]; then
+  unset QT_QPA_PLATFORM
+  # A window manager, as on a desktop: title bars, and the main window opens maximised.
+  if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & sleep 0.5; fi
+  "$WORK/kelvaro" &
+  app=$!
+  trap 'kill $app 2>/dev/null || true' EXIT
+  login=$(wait_for "登录")
+  focus "$login"
+  xdotool type --delay 20 "888888"
+  xdotool key Return
+  main=$(wait_for "rodOVEraV1.0")
+  sleep 0.8
+
+  # The member list from the toolbar's 会员 button; 新增 by keyboard; the card typed in.
+  xdotool mousemove 128 55 click 1  # 会员, fifth toolbar slot, on a maximised window
+  list=$(wait_for "会员管理列表")
+  focus "$list"
+  xdotool key Tab space  # from the list to 新增
+  editor=$(wait_for "会员管理")
+  focus "$editor"
+  xdotool type --delay 20 "0012"
+  xdotool key Tab
+  xdotool type --delay 20 "Wang Fang"
+  xdotool key Tab Tab space Tab  # 女
+  xdotool type --delay 20 "1988"
+  xdotool key Tab
+  xdotool type --delay 20 "200"
+  shot editor
+  xdotool key Return  # 保存 is the default button
+  sleep 0.5
+  xdotool key Return  # 成功保存!
+  wait_gone "会员管理"
+  sleep 0.3
+  shot member_list
+  xdotool key Escape  # 退出 is the cancel button
+  wait_gone "会员管理列表"
+
+  # The sale: member number, Enter; bar code as a scanner sends it; cash; confirmation.
+  focus "$main"
+  xdotool type --delay 20 "0012"
+  xdotool key Return
+  sale=$(wait_for "会员及非会员销售")
+  focus "$sale"
+  xdotool type --delay 5 "6901234567890"
+  xdotool key Return
+  sleep 0.3
+  shot sale_window
+  xdotool key shift+Tab  # back round the tab order to the cash box
+  xdotool type --delay 20 "400"
+  xdotool key Return
+  wait_for "确定结账\\?" >/dev/null
+  shot confirm
+  xdotool key Return
+  wait_for "提示" >/dev/null
+  xdotool key Return  # 结账成功！
+  wait_gone "会员及非会员销售"
+  sleep 0.3
+  shot main_after_sale
+
+  # The sale's detail from the first row of today's sales.
+  xdotool mousemove 400 108 click --repeat 2 --delay 80 1
+  wait_for "商品销售" >/dev/null
+  sleep 0.3
+  shot sale_detail
+  exit 0
+fi
+
+BIN=$1
+export SHOTS=${2:-}
+for tool in xvfb-run xdotool sqlcipher openbox; do
+  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+export WORK
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cp "$BIN/kelvaro" "$BIN/kelvaro-newdb" "$WORK/"
+"$WORK/kelvaro-newdb" >/dev/null
+password=$(sed -n 's/^DbPassword=//p' "$WORK/kelvaro.ini")
+query() {
+  sqlcipher "$WORK/DB/DB.qmd" "PRAGMA key='$password'; $1" | grep -vx "ok" || true
+}
+query "insert into tGoods (BarCode, GoodsName, GoodsSize, Price, MemberPrice, InCount, SellCount, ReturnCount)
+       values ('6901234567890', '耐克', '42', 399, 359.5, 5, 0, 0), ('6909876543210', '李宁', '39', 199, 179, 5, 0, 0);" >/dev/null
+
+xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash "$0" --inside-xvfb
+
+expect() {  # what, sql, wanted
+  local got
+  got=$(query "$2")
+  [ "$got" = "$3" ] || { echo "$1: expected '$3', found '$got'"; exit 1; }
+}
+expect "member card" "select BarCode || '/' || Name1 || '/' || Gendar || '/' || Birth || '/' || Cost from tCustomer;" \
+  "0012/Wang Fang/女/1988/200.0"
+expect "sale" "select CustomerBarCode || '/' || CustomName || '/' || nCount || '/' || nValue || '/' || Operator from tSale;" \
+  "0012/Wang Fang/1/359.5/管理员"
+expect "sale line" "select SaleID || '/' || GoodsID || '/' || Price || '/' || nType from tSaleGoods;" "1/1/359.5/0"
+expect "stock" "select group_concat(SellCount, ',') from tGoods;" "1,0"
+expect "figures" "select nMemberCount || '/' || nMemberInCome || '/' || nMembers || '/' || nMemberCost || '/' || nCash from tTongJi;" \
+  "1/359.5/1/200.0/559.5"
+echo "e2e sale: 1 passed, 0 failed"

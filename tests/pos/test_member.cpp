@@ -1,0 +1,337 @@
+#include "PosFixture.h"
+
+#include "pos/CustomFrm.h"
+#include "pos/CustomListFrm.h"
+#include "pos/PosData.h"
+#include "pos/ShootFrm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class MemberTest : public PosTest {
+protected:
+    CustomFrm& OpenCard(const QString& operate, const QString& id = {})
+    {
+        CustomFrm& f = ui::Instance<CustomFrm>();
+        f.g_CustomType = 0;
+        f.g_CustomOperate = operate;
+        f.g_CustomID = id;
+        f.Show();
+        return f;
+    }
+
+    static void Fill(CustomFrm& f, const QString& number, const QString& name, const QString& year,
+                     const QString& validity, const QString& cost)
+    {
+        f.txtNo->SetText(number);
+        f.txtName->SetText(name);
+        f.comYear->SetText(year);
+        f.comValidate->SetText(validity);
+        f.txtCost->SetText(cost);
+    }
+
+    QString Pic() const { return PictureFolder(); }
+
+    // Writes a picture of this size as the webcam's snapshot when the capture window shows.
+    void SnapshotOnNextShoot(QSize size, QRgb colour = 0xff3366cc)
+    {
+        script.OnModal<ShootFrm>([this, size, colour](ShootFrm&) {
+            QImage shot(size, QImage::Format_RGB32);
+            shot.fill(colour);
+            shot.save(gAppPath + "Shoot.jpg", "BMP");
+            gShootOK = true;
+        });
+    }
+
+    static void WritePhoto(const QString& path, QSize size)
+    {
+        QImage old(size, QImage::Format_RGB32);
+        old.fill(Qt::green);
+        ASSERT_TRUE(old.save(path, "BMP"));
+    }
+
+    QStringList PicFiles() const { return QDir(Pic()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+TEST_F(MemberTest, AddSavesTheTrimmedCardAndBooksANewMember)
+{
+    CustomListFrm& list = ui::Use<CustomListFrm>();
+    CustomFrm& f = OpenCard("add");
+    EXPECT_EQ(f.Caption(), "会员管理");
+    EXPECT_EQ(f.Frame1->title(), "新增会员");
+    EXPECT_EQ(f.comValidate->Text(), "2025-3-15");
+    ASSERT_EQ(f.comYear->ListCount(), 51);
+    EXPECT_EQ(f.comYear->List(0), "1950");
+    EXPECT_EQ(f.comYear->List(50), "2000");
+    EXPECT_TRUE(f.comYear->Text().isEmpty());
+    EXPECT_TRUE(f.Gendar[0]->Value());
+    EXPECT_EQ(f.DefaultButton(), f.cmdSave);
+    EXPECT_FALSE(f.txtBarCode->isVisibleTo(f.Window()));
+
+    Fill(f, " 0077 ", " 李四 ", "1985", "2025-3-15", "99.5");
+    f.Gendar[1]->SetValue(true);
+    f.cmdSave->click();
+    EXPECT_EQ(Texts(), QStringList{"成功保存!"});
+    EXPECT_EQ(Last().title, "成功");
+    EXPECT_FALSE(f.IsLoaded());
+
+    db::Recordset rs(gDB);
+    rs.Open("select * from tCustomer");
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs["BarCode"].Text(), "0077");
+    EXPECT_EQ(rs["Name1"].Text(), "李四");
+    EXPECT_EQ(rs["Gendar"].Text(), "女");
+    EXPECT_EQ(rs["Birth"].Int(), 1985);
+    EXPECT_EQ(rs["Validate"].Text(), "2025-3-15");
+    EXPECT_EQ(rs["Date1"].Text(), today);
+    EXPECT_EQ(rs["Cost"].Double(), 100);
+    EXPECT_EQ(DayTotals().nMembers, 1);
+    EXPECT_EQ(DayTotals().nMemberCost, 100);
+    EXPECT_EQ(DayTotals().nCash, 100);
+    EXPECT_EQ(Scalar("select nMembers || '/' || nMemberCost || '/' || nCash from tTongJi"), "1/100.0/100.0");
+    ASSERT_EQ(list.ctList1->ListCount(), 1);
+    EXPECT_EQ(list.ctList1->CellText(0, 1), "1");
+    EXPECT_EQ(list.ctList1->CellText(0, 2), "0077");
+    EXPECT_EQ(list.ctList1->CellText(0, 5), "39");
+    EXPECT_TRUE(PicFiles().isEmpty());  // no photo taken, none written
+}
+
+TEST_F(MemberTest, InputChecksStopAtTheFirstFailingRule)
+{
+    struct Case {
+        const char* number;
+        const char* name;
+        const char* year;
+        const char* validity;
+        const char* cost;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"  ", "a", "1980", "2025-1-1", "10", "会员号不能为空!"},
+        {"../../x", "a", "1980", "2025-1-1", "10", "会员号不能含有 \\ / : * ? \" < > | 或控制字符!"},
+        {"a\\b", "", "", "", "", "会员号不能含有 \\ / : * ? \" < > | 或控制字符!"},
+        {"a..b", "a", "1980", "2025-1-1", "10", "会员号不能含有\"..\"!"},
+        {"1", " ", "1980", "2025-1-1", "10", "姓名不能为空!"},
+        {"1", "a", "", "2025-1-1", "10", "出生年只能是数字!"},
+        {"1", "a", "一九八零", "2025-1-1", "10", "出生年只能是数字!"},
+        {"1", "a", "40000", "2025-1-1", "10", "出生年超出范围(-32768~32767)!"},
+        {"1", "a", "1980", " ", "10", "有效期不能为空!"},
+        {"1", "a", "1980", "2025-2-30", "10", "有效期只能是日期格式,类似于[2020-2-1]!"},
+        {"1", "a", "1980", "2025-1-1", " ", "会员费不能为空!"},
+        {"1", "a", "1980", "2025-1-1", "10元", "会员费只能为数字!"},
+        {"1", "a", "1980", "2025-1-1", "32767.5", "会员费超出范围(-32768~32767)!"},
+    };
+    CustomFrm& f = OpenCard("add");
+    for (const Case& c : cases) {
+        Fill(f, QString::fromUtf8(c.number), QString::fromUtf8(c.name), QString::fromUtf8(c.year),
+             QString::fromUtf8(c.validity), QString::fromUtf8(c.cost));
+        f.cmdSave->click();
+        EXPECT_EQ(Last().text, QString::fromUtf8(c.message)) << c.message;
+        EXPECT_EQ(Last().title, "错误");
+        EXPECT_TRUE(f.IsLoaded());
+        EXPECT_EQ(f.txtName->Text(), QString::fromUtf8(c.name));  // what was typed stays
+    }
+    EXPECT_EQ(Scalar("select count(*) from tCustomer"), "0");
+    EXPECT_EQ(Scalar("select count(*) from tTongJi"), "0");
+    EXPECT_TRUE(PicFiles().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(gAppPath + "x.jpg"));
+}
+
+TEST_F(MemberTest, ValidityBeforeTodayAsksAndAnExistingNumberIsRefused)
+{
+    AddMember("0077", "2025-1-1");
+    CustomFrm& f = OpenCard("add");
+    Fill(f, "5", "王五", "1990", "2024-3-14", "50");
+    script.QueueAnswer(ui::Answer::Cancel);
+    f.cmdSave->click();
+    EXPECT_EQ(Last().text, "会员的有效期在今天之前,是否继续?");
+    EXPECT_EQ(Last().title, "提示");
+    EXPECT_TRUE(f.IsLoaded());
+    EXPECT_EQ(Scalar("select count(*) from tCustomer"), "1");
+
+    f.txtNo->SetText(" 0077");
+    f.comValidate->SetText("2024-3-15");  // today: no question
+    f.cmdSave->click();
+    EXPECT_EQ(Last().text, "会员号已存在!");
+    EXPECT_EQ(Scalar("select count(*) from tCustomer"), "1");
+    EXPECT_EQ(DayTotals().nMembers, 0);
+
+    f.txtNo->SetText("5");
+    f.comValidate->SetText("2024-3-14");
+    script.QueueAnswer(ui::Answer::OK);
+    f.cmdSave->click();
+    EXPECT_EQ(Last().text, "成功保存!");
+    EXPECT_EQ(Scalar("select Validate from tCustomer where BarCode='5'"), "2024-3-14");
+}
+
+TEST_F(MemberTest, EditBooksTheFeeChangeAndRewritesTheListRow)
+{
+    const QString id = AddMember("0012", "2025-1-1", 200, "2024-1-5");
+    CustomListFrm& list = ui::Use<CustomListFrm>();
+    list.ctList1->SetListIndex(0);
+    CustomFrm& f = OpenCard("edit", id);
+    EXPECT_EQ(f.Frame1->title(), "修改会员");
+    EXPECT_FALSE(f.txtNo->isEnabled());
+    EXPECT_EQ(f.txtNo->Text(), "0012");
+    EXPECT_EQ(f.txtCost->Text(), "200");
+    EXPECT_EQ(f.comYear->Text(), "1980");
+    EXPECT_EQ(f.DefaultButton(), nullptr);  // Enter does nothing here
+
+    f.txtName->SetText("张三丰");
+    f.txtCost->SetText("260");
+    f.cmdSave->click();
+    EXPECT_EQ(Texts(), (QStringList{"你修改了会费金额,将重新计算有关统计数字!", "修改成功保存!"}));
+    EXPECT_EQ(script.Messages()[0].title, "提示");
+    EXPECT_FALSE(f.IsLoaded());
+    EXPECT_EQ(Scalar("select Name1 || '/' || Cost || '/' || Date1 || '/' || BarCode from tCustomer"),
+              "张三丰/260.0/" + today + "/0012");
+    EXPECT_EQ(DayTotals().nMembers, 0);
+    EXPECT_EQ(DayTotals().nMemberCost, 60);
+    EXPECT_EQ(DayTotals().nCash, 60);
+    EXPECT_EQ(list.ctList1->CellText(0, 3), "张三丰");
+    EXPECT_EQ(list.ctList1->CellText(0, 7), "260");
+
+    // Without a fee change: no question, nothing added, the figures still saved.
+    gDB.Execute("update tTongJi set nMemberCost=0");
+    CustomFrm& again = OpenCard("edit", id);
+    again.cmdSave->click();
+    EXPECT_EQ(Last().text, "修改成功保存!");
+    EXPECT_EQ(DayTotals().nMemberCost, 60);
+    EXPECT_EQ(Scalar("select nMemberCost from tTongJi"), "60");
+}
+
+TEST_F(MemberTest, RightsAreTestedWhenSaving)
+{
+    const QString id = AddMember("0012", "2025-1-1");
+    gCustomRights = {0, 0, 1};
+    CustomFrm& add = OpenCard("add");
+    Fill(add, "1", "a", "1980", "2025-1-1", "10");
+    add.cmdSave->click();
+    EXPECT_EQ(Last().text, "您无此项权限!");
+    add.cmdExit->click();
+    CustomFrm& edit = OpenCard("edit", id);
+    edit.cmdSave->click();
+    EXPECT_EQ(Last().text, "您无此项权限!");
+    EXPECT_EQ(Scalar("select count(*) from tCustomer"), "1");
+    EXPECT_EQ(Scalar("select Date1 from tCustomer"), "2024-1-5");
+
+    gCustomRights = {1, 1, 1};
+    gDB.Execute("delete from tCustomer");
+    edit.cmdSave->click();
+    EXPECT_EQ(Last().text, "会员号不存在!");
+}
+
+TEST_F(MemberTest, LookShowsTheCardAndSavesNothing)
+{
+    const QString id = AddMember("0012", "2025-1-1");
+    CustomFrm& f = OpenCard("look", id);
+    EXPECT_EQ(f.Frame1->title(), "会员查看");
+    for (QWidget* w : std::initializer_list<QWidget*>{f.txtNo, f.txtName, f.comYear, f.txtCost, f.Gendar[0],
+                                                      f.Gendar[1], f.cmdSave})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(f.comValidate->isEnabled());
+    const QPalette p = f.txtName->palette();
+    EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Base), p.color(QPalette::Active, QPalette::Base));
+    f.Image1_Click();
+    EXPECT_EQ(Last().text, "查看状态下,不能修改照片.");
+    EXPECT_TRUE(script.ModalShows().empty());
+    f.cmdSave_Click();
+    EXPECT_EQ(Last().text, "你无权保存!");
+    EXPECT_FALSE(f.IsLoaded());
+    EXPECT_EQ(Scalar("select Date1 from tCustomer"), "2024-1-5");
+}
+
+TEST_F(MemberTest, PhotoTakenIsWrittenAsABitmapByTheSaveOnly)
+{
+    CustomFrm& f = OpenCard("add");
+    gShootOK = true;  // the editor clears it before the capture shows
+    script.OnModal<ShootFrm>([](ShootFrm&) { EXPECT_FALSE(gShootOK); });
+    SnapshotOnNextShoot({480, 200});
+    f.Image1_Click();  // closed without a snapshot
+    EXPECT_TRUE(f.Image1->pixmap().isNull());
+    f.Image1_Click();
+    ASSERT_FALSE(f.Image1->pixmap().isNull());
+    EXPECT_EQ(f.Image1->Width(), 240 * gTwipsPerPixelX);   // fitted into 240 x 133 pixels
+    EXPECT_EQ(f.Image1->Height(), 100 * gTwipsPerPixelY);
+    EXPECT_TRUE(PicFiles().isEmpty());  // only a save writes it
+
+    Fill(f, "M1", "赵六", "1970", "2025-1-1", "0");
+    f.cmdSave->click();
+    EXPECT_EQ(Last().text, "成功保存!");
+    EXPECT_EQ(PicFiles(), QStringList{"M1.jpg"});
+    QFile file(Pic() + "M1.jpg");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(2), "BM");
+    EXPECT_EQ(LoadPhoto("M1").size(), QSize(480, 200));
+
+    // The card shows it again, read by its content.
+    CustomFrm& look = OpenCard("look", Scalar("select ID from tCustomer"));
+    EXPECT_EQ(look.Image1->Width(), 240 * gTwipsPerPixelX);
+}
+
+TEST_F(MemberTest, OldPhotoStaysUntilTheCardIsCommitted)
+{
+    const QString id = AddMember("M2", "2025-1-1", 80);
+    WritePhoto(Pic() + "M2.jpg", {10, 10});
+    CustomListFrm& list = ui::Use<CustomListFrm>();
+    list.ctList1->SetListIndex(0);
+
+    // A snapshot dropped with 退出 leaves the stored photo.
+    CustomFrm& f = OpenCard("edit", id);
+    SnapshotOnNextShoot({64, 48});
+    f.Image1_Click();
+    f.cmdExit->click();
+    EXPECT_EQ(LoadPhoto("M2").size(), QSize(10, 10));
+
+    // A failing save writes nothing: the card, the figures and the old photo stay.
+    gDB.Execute("create trigger fail_card before update on tCustomer begin select raise(abort, 'disk full'); end");
+    CustomFrm& g = OpenCard("edit", id);
+    SnapshotOnNextShoot({64, 48});
+    g.Image1_Click();
+    g.txtCost->SetText("90");
+    g.cmdSave->click();
+    EXPECT_TRUE(Last().text.contains("disk full"));
+    EXPECT_TRUE(g.IsLoaded());
+    EXPECT_EQ(LoadPhoto("M2").size(), QSize(10, 10));
+    EXPECT_EQ(PicFiles(), QStringList{"M2.jpg"});  // no temporary file left behind
+    EXPECT_EQ(Scalar("select Cost from tCustomer"), "80");
+    EXPECT_EQ(DayTotals().nMemberCost, 0);
+    EXPECT_EQ(Scalar("select count(*) from tTongJi"), "0");
+
+    gDB.Execute("drop trigger fail_card");
+    g.cmdSave->click();
+    EXPECT_EQ(Last().text, "修改成功保存!");
+    EXPECT_EQ(LoadPhoto("M2").size(), QSize(64, 48));
+    EXPECT_EQ(PicFiles(), QStringList{"M2.jpg"});
+}
+
+TEST_F(MemberTest, CardSavedWithoutAPictureHasNoPhotoFile)
+{
+    WritePhoto(Pic() + "M3.jpg", {10, 10});  // left by an earlier card of that number
+    CustomFrm& f = OpenCard("add");
+    Fill(f, "M3", "孙七", "1970", "2025-1-1", "0");
+    f.cmdSave->click();
+    EXPECT_EQ(Last().text, "成功保存!");
+    EXPECT_TRUE(PicFiles().isEmpty());
+}
+
+TEST_F(MemberTest, AStoredNumberThatCannotNameAFileNeverReachesThePictureFolder)
+{
+    // A card written by other means: it still shows and saves, but no photo is read or written.
+    const QString id = AddMember("../M4", "2025-1-1");
+    WritePhoto(gAppPath + "DB/M4.jpg", {10, 10});
+    CustomFrm& f = OpenCard("edit", id);
+    EXPECT_TRUE(f.Image1->pixmap().isNull());
+    SnapshotOnNextShoot({64, 48});
+    f.Image1_Click();
+    f.cmdSave->click();
+    EXPECT_EQ(Last().text, "修改成功保存!");
+    EXPECT_EQ(LoadPhoto("M4").isNull(), true);
+    EXPECT_EQ(ReadPicture(gAppPath + "DB/M4.jpg").size(), QSize(10, 10));
+    EXPECT_TRUE(PicFiles().isEmpty());
+}
+
+}  // namespace
