@@ -112,7 +112,6 @@ public:
 
 private:
     friend class Recordset;
-    friend class Transaction;
     friend class detail::Lease;
     sqlite3* db_ = nullptr;
     std::unique_ptr<Impl> d_;
