@@ -122,6 +122,24 @@ void QuitWhenNoFormLoaded()
     });
 }
 
+// The first control of the window's tab order that can take the focus.
+void FocusFirst(QWidget* window)
+{
+    QWidget* first = nullptr;
+    int best = 0;
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        const QVariant index = c->property("kvTabIndex");
+        if (!index.isValid() || !c->isEnabled() || !c->isVisibleTo(window) || c->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (!first || index.toInt() < best) {
+            first = c;
+            best = index.toInt();
+        }
+    }
+    if (first)
+        first->setFocus(Qt::TabFocusReason);
+}
+
 } // namespace
 
 Form::Form() { Forms().push_back(this); }
@@ -181,6 +199,8 @@ void Form::Present(Form* owner, bool modal)
     }
     w->show();
     w->activateWindow();
+    if (!w->focusWidget())
+        FocusFirst(w);
 }
 
 void Form::Place(Form* owner)

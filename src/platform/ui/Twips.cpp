@@ -69,8 +69,12 @@ void MoveTwips(QWidget& w, int left, int top, int width, int height)
 
 void SetTabOrder(std::initializer_list<QWidget*> widgets)
 {
+    // Each widget keeps its place, so a window opens with the focus on the first of the
+    // order that can take it, whatever was created first (Form::Present).
     QWidget* prev = nullptr;
+    int index = 0;
     for (QWidget* w : widgets) {
+        w->setProperty("kvTabIndex", index++);
         if (prev)
             QWidget::setTabOrder(prev, w);
         prev = w;

@@ -26,7 +26,8 @@ QFont DesignFont(double points = 9, bool bold = false, bool italic = false,
 // A design colour: red + 256 * green + 65536 * blue.
 QColor VbColor(quint32 rgb);
 
-// Sets the tab order of the given widgets, in the order given.
+// Sets the tab order of the given widgets, in the order given; the window opens with the
+// focus on the first of them that can take it.
 void SetTabOrder(std::initializer_list<QWidget*> widgets);
 
 // Places any widget in twips on its parent (a control made elsewhere, such as the

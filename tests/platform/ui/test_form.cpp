@@ -520,3 +520,32 @@ TEST_F(UiFixture, PopupMenuAppearsAtClientTwips)
 }
 
 } // namespace
+
+namespace {
+
+class TabOrderFrm : public ui::Form {
+public:
+    ui::Button* cmdExit = nullptr;
+    ui::TextBox* txtFirst = nullptr;
+
+protected:
+    void Build() override
+    {
+        SetClientSizeTwips(3000, 2000);
+        cmdExit = new ui::Button(Client(), "cmdExit", "退出", 120, 1200, 900, 400);  // created first
+        txtFirst = new ui::TextBox(Client(), "txtFirst", "", 120, 120, 1500, 300);
+        ui::SetTabOrder({txtFirst, cmdExit});
+    }
+};
+
+TEST_F(UiFixture, AWindowOpensWithTheFocusOnTheFirstOfItsTabOrder)
+{
+    TabOrderFrm& f = ui::Use<TabOrderFrm>();
+    f.Show();
+    QApplication::setActiveWindow(f.Window());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.txtFirst) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    f.Unload();
+}
+
+}  // namespace
