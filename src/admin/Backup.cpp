@@ -215,6 +215,21 @@ void RenameNoReplace(const QString& from, const QString& to)
     Rename(from, to);
 }
 
+// Gives the file a second name, never over an existing file. False when the file system
+// has no links.
+bool Link(const QString& from, const QString& to)
+{
+    const int injected = Injected(FileStep::Rename, to, 0);
+    if (injected)
+        Fail(QStringLiteral("无法改名为"), to, injected);
+    if (::link(Native(from).constData(), Native(to).constData()) == 0)
+        return true;
+    const int err = errno;
+    if (Unsupported(err) || err == EPERM || err == EXDEV)
+        return false;
+    Fail(QStringLiteral("无法改名为"), to, err);
+}
+
 // Puts a finished temporary in place of a target. Until Finish, Undo puts the earlier
 // target back (the temporary then holds the new content again).
 class Placement {
@@ -479,14 +494,20 @@ FileJobResult RestoreFrom(const QString& file)
     gDB.Close();
     const QString temp = UniqueName(folder, QStringLiteral(".DB.qmd.restore."));
     QString safety;
+    bool linked = false;  // safety is a second name of the live file
     std::vector<std::pair<QString, QString>> moved;  // (from, to), in order
     bool inPlace = false;
     auto putBack = [&] {
-        if (inPlace)
+        if (linked && inPlace)
+            ::rename(Native(safety).constData(), Native(live).constData());  // the old file back in one step
+        else if (linked)
+            ::unlink(Native(safety).constData());
+        else if (inPlace)
             ::rename(Native(live).constData(), Native(temp).constData());
         for (auto it = moved.rbegin(); it != moved.rend(); ++it)
             ::rename(Native(it->second).constData(), Native(it->first).constData());
         ::unlink(Native(temp).constData());
+        linked = false;
         inPlace = false;
         moved.clear();
         try {
@@ -527,10 +548,15 @@ FileJobResult RestoreFrom(const QString& file)
         SyncPath(temp, false);
         SyncFolder(folder);
 
-        // The live file and any journal of it go aside together, under one new name.
+        // The live file and any journal of it go aside together, under one new name. The
+        // live file keeps its name until the new file takes it in one rename, so that the
+        // program always finds a whole database there, even when it is ended midway.
         safety = SafetyCopyName(folder);
-        RenameNoReplace(live, safety);
-        moved.emplace_back(live, safety);
+        linked = Link(live, safety);
+        if (!linked) {
+            RenameNoReplace(live, safety);
+            moved.emplace_back(live, safety);
+        }
         for (const char* s : kSidecars) {
             const QString sidecar = live + QLatin1String(s);
             if (Exists(sidecar)) {
