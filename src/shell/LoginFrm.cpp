@@ -154,8 +154,10 @@ void LoginFrm::Command1_Click()
         ParseRights(rs["qx"].Text());
     }
 
-    Unload();
+    // The main window opens before this one goes: when it cannot open (its figures not
+    // saved), the login window stays as it was.
     ui::Use<MainFrm>().Show();
+    Unload();
 }
 
 void LoginFrm::Command2_Click()

@@ -162,9 +162,15 @@ void Form::Load()
     placed_ = false;
     state_ = WindowState::Normal;
     ApplyFlags();
-    Build();
-    ApplySize();
-    Form_Load();
+    try {
+        Build();
+        ApplySize();
+        Form_Load();
+    } catch (...) {
+        // A form that failed to load is not left loaded, hidden and half-built.
+        DoUnload(true, false);
+        throw;
+    }
 }
 
 void Form::Show() { Present(nullptr, false); }

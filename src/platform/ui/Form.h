@@ -29,7 +29,8 @@ public:
     ~Form() override;
 
     bool IsLoaded() const { return !window_.isNull(); }
-    void Load();                            // create hidden, Build(), Form_Load(); no-op when loaded
+    void Load();                            // create hidden, Build(), Form_Load(); no-op when loaded;
+                                            // unloaded again when Form_Load throws
     void Show();                            // modeless; loads first
     void ShowModal(Form* owner = nullptr);  // through UI().ShowModal; returns when hidden or unloaded
     void Hide();

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <stdexcept>
+
 namespace {
 
 void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -84,6 +86,36 @@ TEST_F(UiFixture, OneInstanceLoadedHiddenOnTouchAndFreshAfterUnload)
     EXPECT_EQ(ui::Use<CountingFrm>().txtName->text(), "");
     EXPECT_EQ(f.loads, loads + 2);
     EXPECT_EQ(f.builds, builds + 2);
+}
+
+// A load that fails (a database read or write throwing) leaves no hidden, half-built window
+// loaded: the program would go on with no window to show and no reason to end.
+class FailingFrm : public ui::Form {
+public:
+    bool fail = true;
+    int unloadAsks = 0, unloaded = 0;
+
+protected:
+    void Build() override { new ui::TextBox(Client(), "txtName", "", 120, 120, 1500, 300); }
+    void Form_Load() override
+    {
+        if (fail)
+            throw std::runtime_error("disk I/O error");
+    }
+    void Form_Unload(bool&) override { ++unloadAsks; }
+    void Form_Unloaded() override { ++unloaded; }
+};
+
+TEST_F(UiFixture, AFormWhoseLoadFailsIsNotLeftLoaded)
+{
+    FailingFrm& f = ui::Instance<FailingFrm>();
+    EXPECT_THROW(f.Show(), std::runtime_error);
+    EXPECT_FALSE(f.IsLoaded());
+    EXPECT_EQ(f.unloadAsks, 0);  // it never finished loading: nothing to ask
+    EXPECT_EQ(f.unloaded, 1);
+    f.fail = false;
+    f.Show();
+    EXPECT_TRUE(f.IsVisible());
 }
 
 TEST_F(UiFixture, UnloadCanBeCancelledAlsoFromTheCloseBox)
