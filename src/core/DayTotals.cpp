@@ -172,10 +172,16 @@ void PublishDayTotals(const DayFigures& f) noexcept
 
 void RecountToday()
 {
-    db::Transaction t(gDB);
     const DayFigures f = CountDay(Today());
-    SaveTongJi(f, FigureKind::All);
-    t.Commit();
+    try {
+        db::Transaction t(gDB);
+        SaveTongJi(f, FigureKind::All);
+        t.Commit();
+    } catch (...) {
+        // The count stands: it is the day's rows, which the failed save left as they were.
+        Publish(f, true);
+        throw;
+    }
     Publish(f, true);
 }
 

@@ -45,7 +45,9 @@ void SaveTongJi(const DayFigures& f, FigureKind kind);
 // Makes f the published figures and tells the listener. Cannot fail.
 void PublishDayTotals(const DayFigures& f) noexcept;
 // Counts today afresh, saves every figure into today's row (one transaction) and
-// publishes them; the listener reloads what it shows of the day.
+// publishes them; the listener reloads what it shows of the day. When the save fails the
+// count is published all the same (after a restore, the figures in memory were another
+// file's) and the failure thrown.
 void RecountToday();
 // One listener (the main window): the new figures, and whether what it shows of the day
 // must be read again (a new day, or a recount).

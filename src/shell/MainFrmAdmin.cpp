@@ -67,7 +67,13 @@ void ReleasingDatabase(ui::Timer* clock, const std::function<QString()>& command
 {
     const bool running = clock->Enabled();
     clock->SetEnabled(false);
-    const QString reopenError = command();
+    QString reopenError;
+    try {
+        reopenError = command();
+    } catch (...) {
+        clock->SetEnabled(running);  // a command that failed afterwards leaves the database open
+        throw;
+    }
     if (!reopenError.isEmpty())
         FatalError(reopenError);
     clock->SetEnabled(running);
