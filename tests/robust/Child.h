@@ -1,0 +1,27 @@
+// The two other roles of the test program, run as processes of their own:
+//   --child <trial> <shop|admin> <variant> <none|kill|torn> <at> [ref]
+//       runs the day's operations on <trial>/app through the windows, as the program
+//       would, writing "begin i" and "end i" lines to <trial>/progress; the file layer
+//       ends it at counted call <at>. With "ref" it also writes the state after each
+//       operation, the rules it breaks and the kinds of the calls counted.
+//   --check <trial> [known file...]
+//       opens <trial>/app as the program opens it and prints, one per line, "open ok"
+//       (or "open failed <why>"), "integrity <file> <result>", "state <file> <state>" for
+//       the live file and every other database file left beside it or in the backup
+//       folders (a backup opened with the password of the settings file beside it; "known
+//       <file>" for one the same as a known file), and "rule <text>" for each rule the live
+//       file breaks. Fields are separated by tabs.
+#pragma once
+
+#include <QString>
+
+namespace robust {
+
+int ChildMain(int argc, char** argv);
+int CheckMain(int argc, char** argv);
+
+// The folders of a trial.
+QString AppFolder(const QString& trial);
+QString ProgressFile(const QString& trial);
+
+}  // namespace robust

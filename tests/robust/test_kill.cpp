@@ -1,0 +1,348 @@
+// Kills: the shop's day runs in a child process on a real database file, and SIGKILL
+// ends it before a chosen write, sync or truncation of the file layer (or halfway into
+// a write), before a step of the backup's and restore's own file work, or at a random
+// moment. Then the file is opened as the program opens it, and it must be sound and hold
+// the state before or after the operation that was running: never a part of one.
+//
+// KELVARO_KILLS (at least this many kills; default 1000), KELVARO_KILL_SEED (the first
+// variant of the day; default 1) and KELVARO_KILL_JOBS (processes at a time; default the
+// cores) set a longer run.
+#include "Child.h"
+#include "Processes.h"
+#include "Shop.h"
+
+#include "core/DbOpen.h"
+#include "core/modMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono;
+using robust::AppFolder;
+using robust::ProgressFile;
+
+int Setting(const char* name, int fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+enum class Scenario { Shop, Admin };
+const char* Name(Scenario s)
+{
+    return s == Scenario::Shop ? "shop" : "admin";
+}
+
+QString ReadText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void CopyTree(const QString& from, const QString& to)
+{
+    std::filesystem::copy(from.toStdString(), to.toStdString(), std::filesystem::copy_options::recursive);
+}
+
+// What a run without a kill went through.
+struct Reference {
+    QStringList names;                 // the operations
+    std::vector<shop::State> states;   // [0] before the first, [i + 1] after operation i
+    std::vector<std::uint64_t> begins; // the count when operation i began
+    std::uint64_t calls = 0;
+    QString kinds;                     // a letter per counted call
+    milliseconds time{0};
+};
+
+// Where the child ended: the last operation begun and the last one ended (-1: none).
+struct Reached {
+    int begun = -1;
+    int ended = -1;
+};
+
+Reached ReadProgress(const QString& trial)
+{
+    Reached r;
+    for (const QString& line : ReadText(ProgressFile(trial)).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList w = line.split(u' ');
+        if (w.size() >= 2 && w[0] == u"begin")
+            r.begun = w[1].toInt();
+        else if (w.size() >= 2 && w[0] == u"end")
+            r.ended = w[1].toInt();
+    }
+    return r;
+}
+
+struct Trial {
+    Scenario scenario;
+    int variant;
+    enum { Call, Torn, Delay } how;
+    std::uint64_t at = 0;     // the counted call it ends before
+    milliseconds delay{0};
+    QString Text() const
+    {
+        const char* hows[] = {"before call", "halfway into call", "after ms"};
+        return QStringLiteral("%1 day %2, kill %3 %4")
+            .arg(QString::fromLatin1(Name(scenario)))
+            .arg(variant)
+            .arg(QString::fromLatin1(hows[how]))
+            .arg(how == Delay ? qint64(delay.count()) : qint64(at));
+    }
+};
+
+QStringList ChildArgs(const Trial& t, const QString& dir, const char* plan, std::uint64_t at)
+{
+    return {QStringLiteral("--child"), dir, QString::fromLatin1(Name(t.scenario)), QString::number(t.variant),
+            QString::fromLatin1(plan), QString::number(at)};
+}
+
+class KillTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(work.isValid());
+        for (Scenario s : {Scenario::Shop, Scenario::Admin}) {
+            const QString base = Base(s);
+            QDir().mkpath(base);
+            if (s == Scenario::Admin)
+                shop::MakeAdminShop(base, AppFolder(base));
+            else
+                shop::MakeShop(AppFolder(base));
+        }
+        gAppPath.clear();
+    }
+
+    QString Base(Scenario s) const { return work.path() + QStringLiteral("/base-") + QString::fromLatin1(Name(s)); }
+
+    QString NewTrialFolder()
+    {
+        return work.path() + QStringLiteral("/trial-%1").arg(next_++);
+    }
+
+    // Runs the day without a kill, noting its states and calls.
+    Reference RunReference(Scenario s, int variant)
+    {
+        Reference ref;
+        const QString dir = NewTrialFolder();
+        CopyTree(Base(s), dir);
+        const Trial t{s, variant, Trial::Call};
+        const auto start = steady_clock::now();
+        const robust::Ending e =
+            robust::Wait(robust::Start(ChildArgs(t, dir, "none", 0) << QStringLiteral("ref"), {}, dir + "/errors"));
+        ref.time = duration_cast<milliseconds>(steady_clock::now() - start);
+        const QString progress = ReadText(ProgressFile(dir));
+        EXPECT_EQ(e.code, 0) << progress.toStdString() << ReadText(dir + "/errors").toStdString();
+        std::vector<shop::Operation> ops = s == Scenario::Shop ? shop::ShopDay(variant) : shop::AdminDay(variant, dir);
+        for (const shop::Operation& op : ops)
+            ref.names << op.name;
+        for (const QString& line : progress.split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList w = line.split(u' ');
+            if (w[0] == u"start" && w.size() == 3)
+                ref.states.push_back(shop::ParseState(w[2]));
+            else if (w[0] == u"begin" && w.size() == 3)
+                ref.begins.push_back(w[2].toULongLong());
+            else if (w[0] == u"end" && w.size() == 4) {
+                ref.states.push_back(shop::ParseState(w[3]));
+                ref.calls = w[2].toULongLong();
+            } else if (w[0] == u"calls" && w.size() == 2)
+                ref.kinds = w[1];
+            else if (w[0] == u"broken" || w[0] == u"error")
+                ADD_FAILURE() << Name(s) << " day " << variant << ": " << line.toStdString();
+        }
+        EXPECT_EQ(ref.states.size(), ops.size() + 1) << progress.toStdString();
+        EXPECT_EQ(std::uint64_t(ref.kinds.size()), ref.calls);
+        QDir(dir).removeRecursively();
+        return ref;
+    }
+
+    // Runs one trial; "" when the file held up, else what went wrong.
+    QString RunTrial(const Trial& t, const Reference& ref, bool* killed, int* op)
+    {
+        const QString dir = NewTrialFolderLocked();
+        CopyTree(Base(t.scenario), dir);
+        const char* plan = t.how == Trial::Call ? "kill" : t.how == Trial::Torn ? "torn" : "none";
+        const pid_t pid = robust::Start(ChildArgs(t, dir, plan, t.at), {}, dir + "/errors");
+        if (pid < 0)
+            return QStringLiteral("the child did not start");
+        if (t.how == Trial::Delay) {
+            std::this_thread::sleep_for(t.delay);
+            ::kill(pid, SIGKILL);
+        }
+        const robust::Ending ending = robust::Wait(pid);
+        *killed = ending.killed;
+        if (!ending.killed && (t.how != Trial::Delay || ending.code != 0))
+            return QStringLiteral("the child ended (%1) before the kill: %2")
+                .arg(ending.Text(), ReadText(ProgressFile(dir)) + ReadText(dir + "/errors"));
+        const Reached reached = ReadProgress(dir);
+        *op = reached.begun;
+
+        const robust::Ending checked =
+            robust::Wait(robust::Start({QStringLiteral("--check"), dir,
+                                        shop::NewBackupFolder(Base(Scenario::Admin)) + QStringLiteral("/DB.Qmd"),
+                                        shop::OtherBackupFolder(Base(Scenario::Admin)) + QStringLiteral("/DB.Qmd")},
+                                       dir + "/check", dir + "/errors"));
+        const QString report = ReadText(dir + "/check");
+        if (checked.code != 0)
+            return QStringLiteral("the check ended (%1): %2").arg(checked.Text(), report + ReadText(dir + "/errors"));
+
+        // The live file holds the state before the operation that ran or after it.
+        std::vector<int> allowed;
+        if (!ending.killed)
+            allowed = {int(ref.states.size()) - 1};
+        else if (reached.ended == reached.begun)
+            allowed = {reached.begun + 1};
+        else
+            allowed = {reached.begun, reached.begun + 1};
+        QStringList problems;
+        bool opened = false;
+        for (const QString& line : report.split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList w = line.split(u'\t');
+            if (line == u"open ok") {
+                opened = true;
+            } else if (line.startsWith(u"open failed") || line.startsWith(u"rule ")) {
+                problems << line;
+            } else if (w.size() == 3 && w[0] == u"integrity" && w[2] != u"ok") {
+                problems << QStringLiteral("%1: %2").arg(w[1], w[2]);
+            } else if (w.size() == 3 && w[0] == u"state") {
+                const shop::State state = shop::ParseState(w[2]);
+                const bool live = w[1] == u"live";
+                bool found = false;
+                for (std::size_t i = 0; i < ref.states.size() && !found; ++i)
+                    found = state == ref.states[i] &&
+                            (!live || std::find(allowed.begin(), allowed.end(), int(i)) != allowed.end());
+                if (!found) {
+                    QStringList near;
+                    for (int i : allowed)
+                        if (i >= 0 && i < int(ref.states.size()))
+                            near << QStringLiteral("state %1 differs in %2").arg(i).arg(
+                                shop::Differences(ref.states[std::size_t(i)], state).join(u','));
+                    problems << QStringLiteral("%1 holds a state the day never had (%2)").arg(w[1], near.join(u"; "));
+                }
+            }
+        }
+        if (!opened && problems.isEmpty())
+            problems << QStringLiteral("no check report: ") + report;
+        if (!problems.isEmpty()) {
+            const QString during = reached.begun < 0 ? QStringLiteral("before the first operation")
+                                                     : QStringLiteral("during %1 (operation %2)")
+                                                           .arg(ref.names.value(reached.begun))
+                                                           .arg(reached.begun);
+            return QStringLiteral("%1, %2: %3 [kept in %4]").arg(t.Text(), during, problems.join(u"; "), dir);
+        }
+        QDir(dir).removeRecursively();
+        return {};
+    }
+
+    QString NewTrialFolderLocked()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return NewTrialFolder();
+    }
+
+    QTemporaryDir work;
+    int next_ = 0;
+    std::mutex mutex_;
+};
+
+TEST_F(KillTest, EveryOperationIsWhollyThereOrWhollyAbsent)
+{
+    const int wanted = Setting("KELVARO_KILLS", 1000);
+    const int seed = Setting("KELVARO_KILL_SEED", 1);
+    const int jobs = std::max(1, Setting("KELVARO_KILL_JOBS", int(std::thread::hardware_concurrency())));
+    std::mt19937 rng{std::uint32_t(seed)};
+
+    // The counted calls of each operation (at most kPerOperation of them, evenly spread),
+    // a write also torn halfway, and random moments; the days of further variants until
+    // there are enough, then as many as asked for, drawn at random.
+    constexpr std::size_t kPerOperation = 80;
+    std::map<std::pair<Scenario, int>, Reference> refs;
+    std::vector<Trial> trials;
+    for (int variant = seed; int(trials.size()) < wanted; ++variant) {
+        for (Scenario s : {Scenario::Shop, Scenario::Admin}) {
+            const Reference& ref = refs[{s, variant}] = RunReference(s, variant);
+            if (HasFailure())
+                return;
+            for (std::size_t op = 0; op < ref.begins.size(); ++op) {
+                std::vector<Trial> calls;
+                const std::uint64_t end = op + 1 < ref.begins.size() ? ref.begins[op + 1] : ref.calls;
+                for (std::uint64_t at = ref.begins[op] + 1; at <= end; ++at) {
+                    calls.push_back({s, variant, Trial::Call, at});
+                    if (QStringLiteral("wjo").contains(ref.kinds[qsizetype(at - 1)]))
+                        calls.push_back({s, variant, Trial::Torn, at});
+                }
+                for (std::size_t i = 0; i < std::min(calls.size(), kPerOperation); ++i)
+                    trials.push_back(calls[i * calls.size() / std::min(calls.size(), kPerOperation)]);
+            }
+            for (std::size_t i = 0; i < ref.begins.size() * 4; ++i)
+                trials.push_back({s, variant, Trial::Delay, 0,
+                                  milliseconds(std::uniform_int_distribution<int>(0, int(ref.time.count()))(rng))});
+        }
+    }
+    std::shuffle(trials.begin(), trials.end(), rng);
+    // Delays may come after the child's end; a few more than asked for make up for them.
+    trials.resize(std::min(trials.size(), std::size_t(wanted) + std::size_t(wanted) / 50));
+
+    std::atomic<std::size_t> nextTrial{0};
+    std::atomic<int> kills{0};
+    std::mutex results;
+    std::map<QString, int> killsPerOperation;
+    QStringList failures;
+    std::vector<std::thread> workers;
+    for (int j = 0; j < jobs; ++j)
+        workers.emplace_back([&] {
+            for (std::size_t i; (i = nextTrial++) < trials.size();) {
+                const Trial& t = trials[i];
+                const Reference& ref = refs.at({t.scenario, t.variant});
+                bool killed = false;
+                int op = -1;
+                const QString failure = RunTrial(t, ref, &killed, &op);
+                std::lock_guard<std::mutex> lock(results);
+                if (killed) {
+                    ++kills;
+                    ++killsPerOperation[QString::fromLatin1(Name(t.scenario)) + u' ' +
+                                        (op < 0 ? QStringLiteral("(start)") : ref.names.value(op))];
+                }
+                if (!failure.isEmpty())
+                    failures << failure;
+            }
+        });
+    for (std::thread& w : workers)
+        w.join();
+
+    QString summary;
+    for (const auto& [key, ref] : refs)
+        summary += QStringLiteral("  %1 day %2: %3 operations, %4 counted calls, %5 ms\n")
+                       .arg(QString::fromLatin1(Name(key.first)))
+                       .arg(key.second)
+                       .arg(ref.names.size())
+                       .arg(ref.calls)
+                       .arg(ref.time.count());
+    for (const auto& [op, n] : killsPerOperation)
+        summary += QStringLiteral("  %1: %2\n").arg(op).arg(n);
+    std::printf("%d kills (seed %d, %zu trials, %d at a time):\n%s", kills.load(), seed, trials.size(), jobs,
+                summary.toUtf8().constData());
+    EXPECT_GE(kills.load(), wanted);
+    for (const QString& f : failures.mid(0, 20))
+        ADD_FAILURE() << f.toStdString();
+    EXPECT_EQ(failures.size(), 0);
+    if (failures.isEmpty())
+        work.setAutoRemove(true);
+    else
+        work.setAutoRemove(false);
+}
+
+}  // namespace
