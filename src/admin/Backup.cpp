@@ -219,13 +219,13 @@ void RenameNoReplace(const QString& from, const QString& to)
 // has no links.
 bool Link(const QString& from, const QString& to)
 {
-    const int injected = Injected(FileStep::Rename, to, 0);
-    if (injected)
-        Fail(QStringLiteral("无法改名为"), to, injected);
-    if (::link(Native(from).constData(), Native(to).constData()) == 0)
-        return true;
-    const int err = errno;
-    if (Unsupported(err) || err == EPERM || err == EXDEV)
+    int err = Injected(FileStep::Rename, to, 0);
+    if (!err) {
+        if (::link(Native(from).constData(), Native(to).constData()) == 0)
+            return true;
+        err = errno;
+    }
+    if (Unsupported(err) || err == EPERM)
         return false;
     Fail(QStringLiteral("无法改名为"), to, err);
 }

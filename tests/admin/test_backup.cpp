@@ -450,6 +450,22 @@ TEST_F(RestoreTest, AFailedRestoreLeavesTheDatabaseAsItWas)
     }
 }
 
+TEST_F(RestoreTest, WithoutLinksTheLiveFileIsMovedAside)
+{
+    // The live file first takes its safety name as a second name; a file system without
+    // links moves it aside instead.
+    int steps = 0;
+    SetFileFault([&](FileStep s, const QString& p, qint64) {
+        return s == FileStep::Rename && p.endsWith(".zrk") && !steps++ ? EPERM : 0;
+    });
+    EXPECT_EQ(Restore(F + "/DB.Qmd"), "");
+    EXPECT_EQ(LastMessage().text, "从指定的备份恢复到当前成功!");
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(LiveUsers(), "before");
+    EXPECT_EQ(DbFolderNames(), (QStringList{safety, "DB.qmd", "Pic"}));
+    EXPECT_EQ(Users(dbFolder + "/" + safety, password), "before,after");
+}
+
 TEST_F(RestoreTest, AJournalOfTheOldFileGoesAsideWithIt)
 {
     WriteFile(live + "-journal", "journal of the old file");
