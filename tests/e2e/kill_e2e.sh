@@ -6,27 +6,7 @@
 # and today's figures.
 # Usage: kill_e2e.sh <bin-folder> [screenshot-folder]
 set -euo pipefail
-
-wait_for() {  # window name -> window id
-  for _ in $(seq 1 150); do
-    local w
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    if [ -n "$w" ]; then echo "$w"; return 0; fi
-    sleep 0.1
-  done
-  echo "window '$1' did not appear" >&2
-  shot failed
-  return 1
-}
-
-shot() {  # name
-  [ -z "$SHOTS" ] || ! command -v import >/dev/null || import -window root "$SHOTS/$1.png" 2>/dev/null || true
-}
-
-focus() {  # window id
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
-  sleep 0.2
-}
+. "$(dirname "$0")/lib.sh"
 
 # Starts the program and logs in as the administrator; sets app and main.
 start() {
@@ -66,8 +46,7 @@ killed() {
 }
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
-  unset QT_QPA_PLATFORM
-  if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & sleep 0.5; fi
+  start_window_manager
   start first
   checkout
   xdotool key Return

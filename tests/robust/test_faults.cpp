@@ -170,11 +170,16 @@ TEST_F(FaultTest, AFailedSaveKeepsTheWindowAndTheFileAndSavesWhenTriedAgain)
             EXPECT_TRUE(script.Messages().back().text.contains(engine)) << script.Messages().back().text.toStdString();
             ASSERT_TRUE(op.isOpen());
             EXPECT_EQ(op.typed(), typed);
-            EXPECT_EQ(DayTotals(), figuresBefore);
-            // Nothing of the save is in the file; of an operation that saves twice, the first
-            // save may stand whole.
+            // Nothing of the save is in the file or the figures; of an operation that saves
+            // twice, the first save may stand whole (the second, a recount of the day, then
+            // shows the count).
             const shop::State failed = shop::ReadState(gDB);
             const bool firstStands = op.savesTwice && failed == after;
+            if (firstStands) {
+                EXPECT_EQ(DayTotals(), CountDay(shop::TestNow().date()));
+            } else {
+                EXPECT_EQ(DayTotals(), figuresBefore);
+            }
             EXPECT_TRUE(failed == stateBefore || firstStands) << ::testing::PrintToString(failed);
             EXPECT_EQ(gDB.Scalar(QStringLiteral("pragma integrity_check")).Text(), QStringLiteral("ok"));
             // The file itself: untouched, or (written and rolled back, each page written
