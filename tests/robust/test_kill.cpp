@@ -11,7 +11,6 @@
 #include "Processes.h"
 #include "Shop.h"
 
-#include "core/DbOpen.h"
 #include "core/modMain.h"
 
 #include <QDir>
