@@ -265,11 +265,12 @@ TEST_F(KillTest, EveryOperationIsWhollyThereOrWhollyAbsent)
     std::mt19937 rng{std::uint32_t(seed)};
 
     // The counted calls of each operation (at most kPerOperation of them, evenly spread),
-    // a write also torn halfway, and random moments; the days of further variants until
-    // there are enough, then as many as asked for, drawn at random.
+    // a write also torn halfway; the days of further variants until there are enough,
+    // then as many as asked for, drawn at random. On top, one in sixteen at a random
+    // moment of the day (which may come after the child's end).
     constexpr std::size_t kPerOperation = 80;
     std::map<std::pair<Scenario, int>, Reference> refs;
-    std::vector<Trial> trials;
+    std::vector<Trial> trials, moments;
     for (int variant = seed; int(trials.size()) < wanted; ++variant) {
         for (Scenario s : {Scenario::Shop, Scenario::Admin}) {
             const Reference& ref = refs[{s, variant}] = RunReference(s, variant);
@@ -283,17 +284,20 @@ TEST_F(KillTest, EveryOperationIsWhollyThereOrWhollyAbsent)
                     if (QStringLiteral("wjo").contains(ref.kinds[qsizetype(at - 1)]))
                         calls.push_back({s, variant, Trial::Torn, at});
                 }
-                for (std::size_t i = 0; i < std::min(calls.size(), kPerOperation); ++i)
-                    trials.push_back(calls[i * calls.size() / std::min(calls.size(), kPerOperation)]);
+                const std::size_t n = std::min(calls.size(), kPerOperation);
+                for (std::size_t i = 0; i < n; ++i)
+                    trials.push_back(calls[i * calls.size() / n]);
+                for (int i = 0; i < 4; ++i)
+                    moments.push_back({s, variant, Trial::Delay, 0,
+                                       milliseconds(std::uniform_int_distribution<int>(0, int(ref.time.count()))(rng))});
             }
-            for (std::size_t i = 0; i < ref.begins.size() * 4; ++i)
-                trials.push_back({s, variant, Trial::Delay, 0,
-                                  milliseconds(std::uniform_int_distribution<int>(0, int(ref.time.count()))(rng))});
         }
     }
     std::shuffle(trials.begin(), trials.end(), rng);
-    // Delays may come after the child's end; a few more than asked for make up for them.
-    trials.resize(std::min(trials.size(), std::size_t(wanted) + std::size_t(wanted) / 50));
+    std::shuffle(moments.begin(), moments.end(), rng);
+    trials.resize(std::size_t(wanted));
+    trials.insert(trials.end(), moments.begin(), moments.begin() + std::min(moments.size(), std::size_t(wanted) / 16));
+    std::shuffle(trials.begin(), trials.end(), rng);  // the slow and the quick spread over the jobs
 
     std::atomic<std::size_t> nextTrial{0};
     std::atomic<int> kills{0};
