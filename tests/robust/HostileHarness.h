@@ -133,6 +133,9 @@ protected:
     // Runs the valid input, then every hostile text in every box (those `only` admits).
     void Check(const hostile::Case& c, const std::function<bool(const hostile::Text&)>& only = {});
 
+    // Every window unloaded, the shop as SetUp left it, the administrator logged in.
+    void Reset();
+
     // The shop's keys.
     qint64 goodsId = 0, otherGoodsId = 0, memberId = 0, saleId = 0, receiptId = 0;
 
@@ -145,7 +148,6 @@ private:
         QStringList problems;  // found during the run
     };
     Outcome Once(const hostile::Case& c, const QString& box, const QString& text, hostile::Attempt* run);
-    void Reset();
 
     hostile::Snapshot pristine_;
     std::map<QString, qint64> files_;
