@@ -7,6 +7,7 @@
 #include "platform/ui/Events.h"
 #include "shell/Startup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -93,11 +94,17 @@ const std::vector<Text>& Texts()
         {"19 nines", QStringLiteral("9999999999999999999")},
         {"310 digits", QStringLiteral("1") + QString(309, QLatin1Char('0'))},
         {"-0", QStringLiteral("-0")},
+        {"+5", QStringLiteral("+5")},
+        {".5", QStringLiteral(".5")},
         {"spaced number", QStringLiteral(" 12 ")},
+        {"ideographic spaces", QStringLiteral("\u300012\u3000")},
+        {"full-width digits", QStringLiteral("\uFF11\uFF12")},
         {"grouped", QStringLiteral("1,000")},
         {"2024-2-30", QStringLiteral("2024-2-30")},
         {"0-0-0", QStringLiteral("0-0-0")},
         {"2024-13-1", QStringLiteral("2024-13-1")},
+        {"99-1-1", QStringLiteral("99-1-1")},
+        {"2024-2-29 23:59:60", QStringLiteral("2024-2-29 23:59:60")},
         {"date and junk", QStringLiteral("2025-3-15 ';--")},
         {"100000 chars", QString(100000, QLatin1Char('x'))},
         {"100000 han", QString(100000, QChar(0x4E2D))},
@@ -282,10 +289,7 @@ Expect PlusAmount(double sign)
 
 using namespace hostile;
 
-namespace {
-
-// The boxes of a loaded window that the operator can type into.
-QStringList TypingBoxes(ui::Form& form)
+QStringList hostile::TypingBoxes(ui::Form& form)
 {
     QWidget* w = form.Window();
     QStringList names;
@@ -298,6 +302,8 @@ QStringList TypingBoxes(ui::Form& form)
     names.sort();
     return names;
 }
+
+namespace {
 
 // Puts the text into the named box; returns what the box then holds.
 QString Fill(ui::Form& form, const QString& name, const QString& text)
@@ -459,6 +465,10 @@ void HostileTest::TearDown()
 void HostileTest::Reset()
 {
     ui::ResetForms();
+    // Without an event loop, posted events (layouts, repaints, deferred deletes) would pile
+    // up over the runs and slow every later one.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetDayTotalsListener({});
     SetNewSaleListener({});
     Restore(pristine_);
@@ -542,9 +552,11 @@ void HostileTest::Check(const Case& c, const std::function<bool(const Text&)>& o
             if (keys.empty()) {
                 if (validKeys.empty())
                     continue;
-                const bool told = std::any_of(o.messages.begin(), o.messages.end(), [](const ui::ShownMessage& m) {
-                    return !m.title.isEmpty() && m.title != u"成功" && m.icon != ui::MsgIcon::Critical;
-                });
+                // The last word is a refusal: an OK box with a title of its own.
+                const bool told = !o.messages.empty() && [](const ui::ShownMessage& m) {
+                    return m.buttons == ui::MsgButtons::OK && !m.title.isEmpty() && m.title != u"成功" &&
+                           m.icon != ui::MsgIcon::Critical;
+                }(o.messages.back());
                 if (!told && !(c.silentRefusal && c.silentRefusal(o.typed.at(b.name))))
                     failures << where + QStringLiteral("nothing written and no message");
                 continue;

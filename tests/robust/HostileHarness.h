@@ -101,6 +101,10 @@ public:
                       ui::MsgIcon icon) override;
 };
 
+// The boxes of a loaded window the operator can type into (enabled, shown, editable),
+// by name, sorted.
+QStringList TypingBoxes(ui::Form& form);
+
 // Helpers for the actions.
 void Click(ui::Form& form, const char* button);
 void DoubleClick(ui::ListControl* list, int row);

@@ -3,10 +3,12 @@
 #include "robust/HostileHarness.h"
 
 #include "admin/LogFrm.h"
+#include "admin/UserFrm.h"
 #include "admin/UserListFrm.h"
 #include "core/Convert.h"
 #include "goods/GoodsFrm.h"
 #include "goods/GoodsListFrm.h"
+#include "goods/InGoodsFrm.h"
 #include "goods/InGoodsListFrm.h"
 #include "goods/SettingFrm.h"
 #include "pos/CustomFrm.h"
@@ -14,6 +16,7 @@
 #include "pos/CustomResumeListFrm.h"
 #include "pos/SaleFrm.h"
 #include "pos/SaleListFrm.h"
+#include "pos/TongJiFrm.h"
 #include "shell/LoginFrm.h"
 #include "shell/MainFrm.h"
 
@@ -148,4 +151,31 @@ TEST_F(HostileTest, EveryListShowsStoredTextsWhole)
             EXPECT_EQ(Cells(sale.ctList1, 0), (QStringList{"1", t, t, "1", "2", s.goods}));
         }
     }
+}
+
+// The windows the other tests feed no text: lists, figures and the view modes of the
+// editors offer no box to type into.
+TEST_F(HostileTest, ListsAndViewsHaveNoBoxToTypeInto)
+{
+    auto none = [](const char* name, ui::Form& form) { EXPECT_EQ(TypingBoxes(form), QStringList()) << name; };
+    none("member list", ui::Use<CustomListFrm>());
+    none("monthly figures", ui::Use<TongJiFrm>());
+    none("goods list", ui::Use<GoodsListFrm>());
+    none("stock-in list", ui::Use<InGoodsListFrm>());
+    none("operator list", ui::Use<UserListFrm>());
+    none("login log", ui::Use<LogFrm>());
+    none("sale detail", ui::Use<SaleFrm>());
+    none("dictionary", ui::Use<SettingFrm>());
+    GoodsFrm& goods = ui::Instance<GoodsFrm>();
+    goods.g_GoodsType = 2;
+    goods.g_GoodsID = QString::number(goodsId);
+    none("goods editor, view", ui::Use<GoodsFrm>());
+    InGoodsFrm& receipt = ui::Instance<InGoodsFrm>();
+    receipt.g_InGoodsType = 2;
+    receipt.g_InGoodsId = QString::number(receiptId);
+    none("stock-in editor, view", ui::Use<InGoodsFrm>());
+    UserFrm& user = ui::Instance<UserFrm>();
+    user.g_UserType = 2;
+    user.g_UserNameA = QStringLiteral("op1");
+    none("operator editor, view", ui::Use<UserFrm>());
 }
