@@ -30,7 +30,6 @@ void LogFrm::Build()
 
     ui::SetTabOrder({ctList1, cmdExit, cmdAdd, comType, comMonth, comDay});
     ctList1->setFocus();  // the first of the tab order has the focus when the window opens
-    ctList1->setTabKeyNavigation(false);  // Tab goes to the buttons, not from cell to cell
     SetCancelButton(cmdExit);
 
     comType->OnClick = [this] { comType_Click(); };

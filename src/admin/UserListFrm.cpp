@@ -33,7 +33,6 @@ void UserListFrm::Build()
 
     ui::SetTabOrder({ctList1, Command3, Command2, Command1, cmdEdit});
     ctList1->setFocus();  // the first of the tab order has the focus when the window opens
-    ctList1->setTabKeyNavigation(false);  // Tab goes to the buttons, not from cell to cell
     SetCancelButton(Command3);
 
     Command1->OnClick = [this] { Command1_Click(); };

@@ -30,7 +30,6 @@ void GoodsListFrm::Build()
     cmdDel = new ui::Button(c, "cmdDel", QStringLiteral("删除"), 1080, 6120, 735, 375);
     cmdExit = new ui::Button(c, "cmdExit", QStringLiteral("退出"), 9000, 6120, 975, 375);
     ctList1 = new ui::ListControl(c, "ctList1", 120, 600, 9975, 5415);
-    ctList1->setTabKeyNavigation(false);  // Tab goes on to the buttons
     ctList1->SetColumns({{QStringLiteral("No"), 35},
                          {QStringLiteral("条形号码"), 100},
                          {QStringLiteral("品牌名称"), 90},

@@ -26,7 +26,6 @@ void InGoodsListFrm::Build()
     cmdAdd = new ui::Button(c, "cmdAdd", QStringLiteral("新增"), 120, 6000, 735, 375);
     cmdEdit = new ui::Button(c, "cmdEdit", QStringLiteral("修改"), 2040, 6000, 735, 375);
     ctList1 = new ui::ListControl(c, "ctList1", 120, 600, 9975, 5295);
-    ctList1->setTabKeyNavigation(false);  // Tab goes on to the buttons
     ctList1->SetColumns({{QStringLiteral("No"), 35},
                          {QStringLiteral("条形号码"), 100},
                          {QStringLiteral("品牌名称"), 90},

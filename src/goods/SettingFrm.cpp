@@ -50,8 +50,6 @@ void SettingFrm::Build()
     Label1->SetAutoSize(true);
     Label1->SetTransparent(true);
 
-    for (ui::ListControl* list : {ctList1, ctList2})
-        list->setTabKeyNavigation(false);  // Tab goes on to the buttons
     ui::SetTabOrder({ctList1, ctList2, Command1, Command2, Command3, Command4, Command5, Command6});
     ctList1->setFocus();  // the first stop gets the focus when the window opens
     Command1->OnClick = [this] { Command1_Click(); };

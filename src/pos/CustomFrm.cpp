@@ -119,7 +119,6 @@ void CustomFrm::Build()
     Image1->SetStretch(true);
     Image1->SetBorder(true);
 
-    ctList1->setTabKeyNavigation(false);  // Tab moves on to the cash box
     cmdBarCode->raise();  // lies over Frame3, level with the bar-code box
     ui::SetTabOrder({txtNo, txtName, Gendar[0], Gendar[1], comYear, txtCost, comValidate, cmdSave, cmdExit,
                      txtBarCode, cmdBarCode, cmdDel, cmdCash, cmdHis, cmdExitMe, ctList1, txtCount, txtMoney,

@@ -62,7 +62,6 @@ void CustomListFrm::Build()
     lblTitle->setFont(ui::DesignFont(14.25, false, true));
     lblTitle->SetAutoSize(true);
 
-    ctList1->setTabKeyNavigation(false);  // Tab moves on to the buttons
     ui::SetTabOrder({ctList1, cmdAdd, cmdDel, cmdExit, Check1, cmdEdit, cmdCost, cmdCostList});
     SetCancelButton(cmdExit);
 

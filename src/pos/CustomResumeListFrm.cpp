@@ -23,7 +23,6 @@ void CustomResumeListFrm::Build()
     chkDate->SetValue(1);
     cmdExit = new ui::Button(c, "cmdExit", QStringLiteral("退出"), 7200, 6120, 975, 375);
     ctList1 = new ui::ListControl(c, "ctList1", 120, 960, 8055, 5055);
-    ctList1->setTabKeyNavigation(false);  // Tab goes on to the buttons
     ctList1->SetColumns({{QStringLiteral("No"), 35},
                          {QStringLiteral("会员号"), 70},
                          {QStringLiteral("姓名"), 75},

@@ -64,8 +64,6 @@ void SaleFrm::Build()
     Label1 = new ui::Label(c, "Label1", QStringLiteral("订单号:"), 240, 195, 630, 180);
     Label1->SetAutoSize(true);
 
-    ctList1->setTabKeyNavigation(false);  // Tab moves on between the controls
-    ctList2->setTabKeyNavigation(false);
     ui::SetTabOrder({ctList1, txtNo, ctList2, chkReturn, txtReturn, cmdReturn});
 
     chkReturn->OnClick = [this] { chkReturn_Click(); };

@@ -28,7 +28,6 @@ void SaleListFrm::Build()
     Command1 = new ui::Button(c, "Command1", QStringLiteral("查"), 6600, 480, 735, 305);
     txtCustomBarCode = new ui::TextBox(c, "txtCustomBarCode", {}, 1080, 480, 975, 305);
     ctList1 = new ui::ListControl(c, "ctList1", 120, 840, 9975, 5175);
-    ctList1->setTabKeyNavigation(false);  // Tab goes on to the buttons
     ctList1->SetColumns({{QStringLiteral("No"), 35},
                          {QStringLiteral("时间"), 120},
                          {QStringLiteral("会员"), 75},

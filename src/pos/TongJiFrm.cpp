@@ -23,7 +23,6 @@ void TongJiFrm::Build()
     for (const char* title : {"销售数量", "普通销量", "会员销量", "销售收入", "会员收入", "普通收入", "新增会员",
                               "新增会费", "退货量", "退回金额", "实收现金"})
         columns.emplace_back(QString::fromUtf8(title), 60);
-    ctList1->setTabKeyNavigation(false);  // Tab goes on to the buttons
     ctList1->SetColumns(std::move(columns));
     Label4 = new ui::Label(c, "Label4", QStringLiteral("月"), 960, 525, 180, 180);
     Label4->SetAutoSize(true);

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -47,12 +48,29 @@ std::function<void(const QString&)>& FatalHook()
     return hook;
 }
 
+bool openStarted = false;  // the database open runs since before the application object
+
+// The folder of the running program, ending in the separator; empty when unknown.
+QString ProgramFolder()
+{
+    const QFileInfo exe(QStringLiteral("/proc/self/exe"));
+    const QString folder = exe.exists() ? QFileInfo(exe.symLinkTarget()).absolutePath() : QString();
+    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
 }  // namespace
 
 int RunProgram(int& argc, char** argv)
 {
     // What the program and the engine create (journal, pictures, copies) is the owner's only.
     ::umask(077);
+    // The key derivation takes longer than the whole rest of the start: begin it before Qt
+    // starts, when the database file is there (Main reports a missing one).
+    gAppPath = ProgramFolder();
+    if (!gAppPath.isEmpty() && QFileInfo(DatabaseFile()).isFile()) {
+        OpenDBInBackground();
+        openStarted = true;
+    }
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaro POS"));
     QApplication::setWindowIcon(AppIcon());
@@ -79,9 +97,10 @@ bool Main()
         gDB.Close();
         return false;
     }
-    // The key derivation takes longer than the rest of the start: it runs meanwhile, and
-    // the login window's load waits for it before its first query.
-    OpenDBInBackground();
+    // The key derivation runs meanwhile; the login window's load waits for it before its
+    // first query.
+    if (!std::exchange(openStarted, false))
+        OpenDBInBackground();
     QApplication::setFont(ui::DesignFont(9));
     RegisterRightsTargets();
     QString notice;

@@ -5,35 +5,8 @@
 # that the database is the backup's and that the replaced file was kept beside it.
 # Usage: admin_e2e.sh <bin-folder> [screenshot-folder]
 set -euo pipefail
-
-wait_for() {  # window name -> window id, focused
-  for _ in $(seq 1 150); do
-    local w
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    if [ -n "$w" ]; then
-      xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w" 2>/dev/null || true
-      sleep 0.15
-      echo "$w"
-      return 0
-    fi
-    sleep 0.1
-  done
-  echo "window '$1' did not appear" >&2
-  return 1
-}
-
-wait_gone() {  # window name
-  for _ in $(seq 1 150); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  echo "window '$1' did not close" >&2
-  return 1
-}
-
-shot() {  # name
-  [ -z "$SHOTS" ] || ! command -v import >/dev/null || import -window root "$SHOTS/admin-$1.png" 2>/dev/null || true
-}
+. "$(dirname "$0")/lib.sh"
+SHOT_PREFIX=admin-
 
 menu() {  # Alt, then the keys that reach the item, then Enter
   xdotool key alt
@@ -68,8 +41,7 @@ add_operator() {  # login name, display name, password
 }
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
-  unset QT_QPA_PLATFORM
-  if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & sleep 0.5; fi
+  start_window_manager
   (cd "$WORK" && exec ./kelvaro) &
   app=$!
   trap 'kill $app 2>/dev/null || true' EXIT

@@ -4,38 +4,11 @@
 # then checks the rows in the database.
 # Usage: goods_e2e.sh <bin-folder> [screenshot-folder]
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 
-wait_for() {  # window name -> window id, once it is visible and has the keyboard
-  local w=""
-  for _ in $(seq 1 150); do
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$w" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ] && break
-    sleep 0.05
-  done
-  [ -n "$w" ] || { echo "window '$1' did not appear" >&2; return 1; }
-  sleep 0.1
-  echo "$w"
-}
-
-wait_gone() {  # window name
-  for _ in $(seq 1 150); do
-    if ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; then sleep 0.2; return 0; fi
-    sleep 0.05
-  done
-  echo "window '$1' did not close" >&2
-  return 1
-}
-
-shot() {  # name
-  [ -z "$SHOTS" ] || ! command -v import >/dev/null || import -window root "$SHOTS/$1.png" 2>/dev/null || true
-}
-
-keys() { xdotool key --delay 30 "$@"; }
-typed() { xdotool type --delay 30 "$1"; }
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
-  unset QT_QPA_PLATFORM
-  if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & sleep 0.5; fi
+  start_window_manager
   "$WORK/kelvaro" &
   app=$!
   trap 'kill $app 2>/dev/null || true' EXIT

@@ -5,21 +5,7 @@
 # for the main window and checks the new login log row.
 # Usage: login_e2e.sh <bin-folder> [screenshot-folder]
 set -euo pipefail
-
-wait_for() {  # window name -> window id
-  for _ in $(seq 1 150); do
-    local w
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    if [ -n "$w" ]; then echo "$w"; return 0; fi
-    sleep 0.1
-  done
-  echo "window '$1' did not appear" >&2
-  return 1
-}
-
-shot() {  # name
-  [ -z "$SHOTS" ] || ! command -v import >/dev/null || import -window root "$SHOTS/$1.png" 2>/dev/null || true
-}
+. "$(dirname "$0")/lib.sh"
 
 refused() {  # what, screenshot name: the program shows one error message and ends
   "$WORK/kelvaro" &
@@ -35,9 +21,7 @@ refused() {  # what, screenshot name: the program shows one error message and en
 }
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
-  unset QT_QPA_PLATFORM
-  # A window manager, as on a desktop: title bars, and the main window opens maximised.
-  if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & sleep 0.5; fi
+  start_window_manager
   # Start-up ends with a message naming the settings file when it gives no password.
   mv "$WORK/kelvaro.ini" "$WORK/kelvaro.ini.away"
   refused "no settings file" no-settings

@@ -8,32 +8,8 @@
 # Usage: records_e2e.sh records|renewal <bin-folder> [screenshot-folder]
 # The renewal path exits 77 (skipped) when the member list offers no renewal.
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 
-wait_for() {  # window name [tries] -> window id
-  for _ in $(seq 1 "${2:-150}"); do
-    local w
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    if [ -n "$w" ]; then echo "$w"; return 0; fi
-    sleep 0.1
-  done
-  echo "window '$1' did not appear" >&2
-  return 1
-}
-
-gone() {  # window name
-  for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  echo "window '$1' did not close" >&2
-  return 1
-}
-
-shot() {  # name
-  [ -z "$SHOTS" ] || ! command -v import >/dev/null || import -window root "$SHOTS/$1.png" 2>/dev/null || true
-}
-
-keys() { for k in "$@"; do xdotool key "$k"; sleep 0.1; done; }
 
 menu() {  # menu index from 0, item index from 0
   keys alt
@@ -54,13 +30,13 @@ records_path() {
   sleep 0.5
   shot sales_records_member
   keys Escape
-  gone "销售记录"
+  wait_gone "销售记录"
   menu 2 1  # 【查看】 销售统计
   wait_for "统计信息" >/dev/null
   sleep 0.5
   shot monthly_figures
   keys Escape
-  gone "统计信息"
+  wait_gone "统计信息"
 }
 
 renewal_path() {
@@ -81,19 +57,18 @@ renewal_path() {
   sleep 0.5
   shot renewal_done
   keys Return  # 充值成功!
-  gone "会员续费"
+  wait_gone "会员续费"
   shot member_list_renewed
   keys Tab space  # 续费记录, next after 续费
   wait_for "会员续费记录" >/dev/null
   sleep 0.5
   shot renewal_records
   keys Escape
-  gone "会员续费记录"
+  wait_gone "会员续费记录"
 }
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
-  unset QT_QPA_PLATFORM
-  if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & sleep 0.5; fi
+  start_window_manager
   "$WORK/kelvaro" &
   app=$!
   login=$(wait_for "登录")

@@ -5,41 +5,10 @@
 # the sale's detail from the main window's list, and checks what the database holds.
 # Usage: sale_e2e.sh <bin-folder> [screenshot-folder]
 set -euo pipefail
-
-wait_for() {  # window name -> window id
-  for _ in $(seq 1 150); do
-    local w
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    if [ -n "$w" ]; then echo "$w"; return 0; fi
-    sleep 0.1
-  done
-  echo "window '$1' did not appear" >&2
-  shot failed
-  return 1
-}
-
-wait_gone() {  # window name
-  for _ in $(seq 1 150); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  echo "window '$1' did not close" >&2
-  return 1
-}
-
-shot() {  # name
-  [ -z "$SHOTS" ] || ! command -v import >/dev/null || import -window root "$SHOTS/$1.png" 2>/dev/null || true
-}
-
-focus() {  # window id
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
-  sleep 0.2
-}
+. "$(dirname "$0")/lib.sh"
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
-  unset QT_QPA_PLATFORM
-  # A window manager, as on a desktop: title bars, and the main window opens maximised.
-  if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & sleep 0.5; fi
+  start_window_manager
   "$WORK/kelvaro" &
   app=$!
   trap 'kill $app 2>/dev/null || true' EXIT

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -35,6 +36,7 @@ public:
     }
 
     Form* form_;  // nullptr once the form let go of this window
+    QSize frame_;  // the frame around the window when it was last laid out
     QWidget* client_;
     QMenuBar* menu_ = nullptr;
 
@@ -54,6 +56,19 @@ protected:
         QWidget::showEvent(e);
         if (form_ && !e->spontaneous())
             form_->Form_Resize();
+    }
+
+    // The window manager adds its frame after the first show: the outer size that the
+    // layout reads changes without a resize of the window itself, so lay out again.
+    void moveEvent(QMoveEvent* e) override
+    {
+        QWidget::moveEvent(e);
+        const QSize frame = frameGeometry().size() - size();
+        if (frame != frame_) {
+            frame_ = frame;
+            if (form_ && isVisible())
+                form_->Form_Resize();
+        }
     }
 
     void changeEvent(QEvent* e) override

@@ -8,6 +8,8 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -63,9 +65,18 @@ Answer QtInteraction::MsgBox(const QString& text, const QString& title, MsgButto
     case MsgButtons::YesNoCancel: choices = {yes, no, cancel}; break;
     case MsgButtons::RetryCancel: choices = {retry, cancel}; break;
     }
-    for (const Choice& c : choices)
-        box.addButton(c.button)->setText(QString::fromUtf8(c.caption));
+    for (const Choice& c : choices) {
+        QPushButton* b = box.addButton(c.button);
+        b->setText(QString::fromUtf8(c.caption));
+        b->setIcon(QIcon());  // plain captions, as on the shop's other buttons
+    }
     box.setDefaultButton(choices.front().button);
+    // Wide enough for the window manager to show the title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = box.fontMetrics().horizontalAdvance(title) + 120;
+        grid->addItem(new QSpacerItem(std::max(180, width), 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     {
         NestedLoop nested;
         box.exec();

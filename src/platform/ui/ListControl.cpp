@@ -111,6 +111,7 @@ ListControl::ListControl(QWidget* parent, const QString& name, int left, int top
     setWordWrap(false);
     setSortingEnabled(false);
     setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);  // Tab moves on to the next control, not from cell to cell
     // Fixed row heights and column widths: appending a row costs no relayout.
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -1,0 +1,53 @@
+# Shared by the end-to-end scripts: windows found by their exact title, keys, screenshots.
+# Source it; SHOTS names the screenshot folder (empty: none), SHOT_PREFIX starts each name.
+
+find_window() {  # title [tries] -> window id of a visible window with that title
+  local w
+  for _ in $(seq 1 "${2:-150}"); do
+    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    if [ -n "$w" ]; then echo "$w"; return 0; fi
+    sleep 0.1
+  done
+  echo "window '$1' did not appear" >&2
+  shot "failed-$(echo "$1" | tr -c '[:alnum:]' _)"
+  return 1
+}
+
+focus() {  # window id: give it the keyboard
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
+  sleep 0.15
+}
+
+wait_for() {  # title [tries] -> window id, once the window is shown and has the keyboard
+  local w
+  w=$(find_window "$@") || return 1
+  for _ in $(seq 1 40); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ] && break
+    sleep 0.05
+  done
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ] || focus "$w"
+  sleep 0.1
+  echo "$w"
+}
+
+wait_gone() {  # title [tries]
+  for _ in $(seq 1 "${2:-150}"); do
+    if ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; then sleep 0.2; return 0; fi
+    sleep 0.1
+  done
+  echo "window '$1' did not close" >&2
+  return 1
+}
+
+shot() {  # name
+  [ -z "${SHOTS:-}" ] || ! command -v import >/dev/null ||
+    import -window root "$SHOTS/${SHOT_PREFIX:-}$1.png" 2>/dev/null || true
+}
+
+keys() { for k in "$@"; do xdotool key "$k"; sleep 0.1; done; }
+typed() { xdotool type --delay 30 "$1"; }
+
+start_window_manager() {  # as on a desktop: title bars, and the main window opens maximised
+  unset QT_QPA_PLATFORM
+  if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & sleep 0.5; fi
+}
