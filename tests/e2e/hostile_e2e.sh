@@ -7,39 +7,8 @@
 # checks the rows in the database.
 # Usage: hostile_e2e.sh <bin-folder> [screenshot-folder]
 set -euo pipefail
-
-wait_for() {  # window name -> window id, once it is visible and has the keyboard
-  local w=""
-  for _ in $(seq 1 150); do
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$w" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ] && break
-    sleep 0.1
-  done
-  [ -n "$w" ] || { echo "window '$1' did not appear" >&2; shot failed; return 1; }
-  sleep 0.2
-  echo "$w"
-}
-
-wait_gone() {  # window name
-  for _ in $(seq 1 150); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || { sleep 0.2; return 0; }
-    sleep 0.1
-  done
-  echo "window '$1' did not close" >&2
-  return 1
-}
-
-shot() {  # name
-  [ -z "$SHOTS" ] || ! command -v import >/dev/null || import -window root "$SHOTS/hostile_$1.png" 2>/dev/null || true
-}
-
-focus() {  # window id
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
-  sleep 0.2
-}
-
-keys() { xdotool key --delay 30 "$@"; }
-typed() { xdotool type --delay 20 "$1"; }
+. "$(dirname "$0")/lib.sh"
+export SHOT_PREFIX=hostile_
 
 # A refusal: the "错误" box shows, Enter closes it, the window it came from stays.
 refused() {  # shot name, window name
@@ -51,8 +20,7 @@ refused() {  # shot name, window name
 }
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
-  unset QT_QPA_PLATFORM
-  if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & sleep 0.5; fi
+  start_window_manager
   "$WORK/kelvaro" &
   app=$!
   trap 'kill $app 2>/dev/null || true' EXIT
