@@ -100,7 +100,8 @@ bool IsTimeOfDay(const QString& text)
     int v[3] = {0, 0, 0};
     for (int i = 0; i < parts.size(); ++i) {
         const QString& p = parts[i];
-        if (p.isEmpty() || p.size() > 2 || !std::all_of(p.begin(), p.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        const bool digits = std::all_of(p.begin(), p.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (p.isEmpty() || p.size() > 2 || !digits)
             return false;
         v[i] = p.toInt();
     }

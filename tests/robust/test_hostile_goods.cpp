@@ -105,7 +105,8 @@ void SaveReceipt(ui::Form& f, const Attempt&)
 Case DictCase(const char* name, const char* key, bool sizes, bool change)
 {
     const QString old = sizes ? QStringLiteral("42") : QStringLiteral("耐克");
-    const QStringList listed = sizes ? QStringList{"42", "43"} : QStringList{QStringLiteral("耐克"), QStringLiteral("阿迪")};
+    const QStringList listed =
+        sizes ? QStringList{"42", "43"} : QStringList{QStringLiteral("耐克"), QStringLiteral("阿迪")};
     return {QString::fromLatin1(name),
             [] () -> ui::Form& { return ui::Use<SettingFrm>(); },
             {{"@entry", QStringLiteral("新条目"),

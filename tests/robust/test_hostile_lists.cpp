@@ -119,13 +119,15 @@ TEST_F(HostileTest, EveryListShowsStoredTextsWhole)
 
         const ui::ListControl* goods = ui::Use<GoodsListFrm>().ctList1;
         const int g = RowWith(goods, 11, s.goods);
-        EXPECT_EQ(Cells(goods, g), (QStringList{QString::number(g + 1), t, t, t, "1", "2", "3", "1", "0", "2", s.goods}));
+        EXPECT_EQ(Cells(goods, g),
+                  (QStringList{QString::number(g + 1), t, t, t, "1", "2", "3", "1", "0", "2", s.goods}));
 
         const ui::ListControl* receipts = ui::Use<InGoodsListFrm>().ctList1;
         EXPECT_EQ(Cells(receipts, 0), (QStringList{"1", t, t, t, "3", "4", t, today, s.receipt}));
 
         const ui::ListControl* users = ui::Use<UserListFrm>().ctList1;
-        EXPECT_EQ(Cells(users, users->ListCount() - 1), (QStringList{QString::number(users->ListCount()), t, t, "0", t}));
+        EXPECT_EQ(Cells(users, users->ListCount() - 1),
+                  (QStringList{QString::number(users->ListCount()), t, t, "0", t}));
 
         const ui::ListControl* logins = ui::Use<LogFrm>().ctList1;
         EXPECT_EQ(Cells(logins, 0), (QStringList{"1", at, t}));

@@ -38,7 +38,8 @@ Expect ValidityText()
         const QRegularExpressionMatch m = form.match(typed.trimmed());
         if (!m.hasMatch() || !QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt()).isValid())
             return std::nullopt;
-        if (m.capturedLength(5) > 0 && !QTime(m.captured(6).toInt(), m.captured(7).toInt(), m.captured(9).toInt()).isValid())
+        const QTime time(m.captured(6).toInt(), m.captured(7).toInt(), m.captured(9).toInt());
+        if (m.capturedLength(5) > 0 && !time.isValid())
             return std::nullopt;
         return db::Value(typed);
     };
@@ -60,7 +61,9 @@ std::vector<Box> CardBoxes(int oldFee, bool withNumber)
         {"txtName", QStringLiteral("李四"), {{"tCustomer", "Name1", Trimmed()}}},
         {"comYear", QStringLiteral("1980"), {{"tCustomer", "Birth", Count16()}}},
         {"txtCost", QStringLiteral("120"),
-         {{"tCustomer", "Cost", Count16()}, {"tTongJi", "nMemberCost", PlusFee(oldFee)}, {"tTongJi", "nCash", PlusFee(oldFee)}}},
+         {{"tCustomer", "Cost", Count16()},
+          {"tTongJi", "nMemberCost", PlusFee(oldFee)},
+          {"tTongJi", "nCash", PlusFee(oldFee)}}},
         {"comValidate", QStringLiteral("2025-6-1"), {{"tCustomer", "Validate", ValidityText()}}},
     };
     if (withNumber)

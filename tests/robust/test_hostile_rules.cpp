@@ -22,7 +22,8 @@ TEST(HostileRules, NumbersBeyondADoubleReadAsInfiniteAndFitNothing)
     EXPECT_FALSE(FitsAmount(kHuge));
     EXPECT_FALSE(FitsCounter(ToCount(kHuge)));
     EXPECT_FALSE(ToInt16(kHuge).has_value());
-    EXPECT_EQ(ToDouble(QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QStringLiteral("1")), 0);  // too small: 0
+    // Too small for a double: it reads as 0.
+    EXPECT_EQ(ToDouble(QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QStringLiteral("1")), 0);
     // Receipt quantities and costs beyond their range are refused, not stored as 0.
     EXPECT_EQ(CheckReceiptInput("B1", "b", "s", kHuge, "1"), "进货数量超出范围!");
     EXPECT_EQ(CheckReceiptInput("B1", "b", "s", "1", kHuge), "总成本超出范围!");
