@@ -4,6 +4,7 @@
 
 #include "platform/db/Database.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -35,7 +36,12 @@ double ToDouble(const QString& text)
         t.remove(0, 1);
     bool ok = false;
     const double v = t.toDouble(&ok);
-    return ok ? v : 0;
+    return ok || std::isinf(v) ? v : 0;
+}
+
+bool FitsAmount(const QString& text)
+{
+    return IsNumeric(text) && std::fabs(ToDouble(text)) <= kMaxAmount;
 }
 
 int RoundCount(double value)
@@ -83,12 +89,36 @@ QString NowTimeText()
     return TimeText(NowTime());
 }
 
+namespace {
+
+// "H:mm" or "H:mm:ss", one or two digits each.
+bool IsTimeOfDay(const QString& text)
+{
+    const QStringList parts = text.split(u':');
+    if (parts.size() != 2 && parts.size() != 3)
+        return false;
+    int v[3] = {0, 0, 0};
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& p = parts[i];
+        const bool digits = std::all_of(p.begin(), p.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (p.isEmpty() || p.size() > 2 || !digits)
+            return false;
+        v[i] = p.toInt();
+    }
+    return QTime(v[0], v[1], v[2]).isValid();
+}
+
+}  // namespace
+
 std::optional<QDate> ParseDate(const QString& text)
 {
     QString t = text.trimmed();
     const int space = t.indexOf(u' ');
-    if (space >= 0)
+    if (space >= 0) {
+        if (!IsTimeOfDay(t.mid(space + 1)))
+            return std::nullopt;
         t = t.left(space);
+    }
     const QChar sep = t.contains(u'/') ? u'/' : u'-';
     const QStringList parts = t.split(sep);
     if (parts.size() != 3)

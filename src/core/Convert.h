@@ -12,8 +12,14 @@
 // Surrounding spaces, an optional sign, digits with at most one decimal point.
 // No grouping, currency or exponent; the empty text is not numeric.
 bool IsNumeric(const QString& text);
-// The number a numeric text reads as (0 for any other text).
+// The number a numeric text reads as (0 for any other text; an infinity for a number too
+// large for a double, which every range check refuses).
 double ToDouble(const QString& text);
+// Amounts (prices, cash, refunds, costs) are added up to the cent in the day's figures:
+// at most nine whole digits either way.
+constexpr double kMaxAmount = 999999999.99;
+// A numeric text whose amount lies within kMaxAmount either way.
+bool FitsAmount(const QString& text);
 // A count: the number rounded to the nearest whole number, a half to the even one.
 int ToCount(const QString& text);
 int RoundCount(double value);
@@ -28,7 +34,8 @@ QString DateTimeText(const QDateTime& dt);
 QString TodayText();    // from the program clock
 QString NowTimeText();
 
-// Reads "yyyy-M-d" or "yyyy/M/d" (leading zeros allowed, an optional time after a space).
+// Reads "yyyy-M-d" or "yyyy/M/d" (leading zeros allowed, an optional time of day "H:mm"
+// or "H:mm:ss" after one space).
 std::optional<QDate> ParseDate(const QString& text);
 bool IsDate(const QString& text);
 

@@ -145,8 +145,12 @@ QString CheckGoodsInput(const GoodsInput& in)
         return QStringLiteral("型号不能为空!");
     if (!IsNumeric(in.price))
         return QStringLiteral("单价必须是数字!");
+    if (!FitsAmount(in.price))
+        return QStringLiteral("单价超出范围!");
     if (!IsNumeric(in.memberPrice))
         return QStringLiteral("会员单价必须是数字!");
+    if (!FitsAmount(in.memberPrice))
+        return QStringLiteral("会员单价超出范围!");
     return {};
 }
 
@@ -259,6 +263,8 @@ QString CheckReceiptInput(const QString& barCode, const QString& name, const QSt
         return QStringLiteral("进货数量超出范围!");
     if (!IsNumeric(cost))
         return QStringLiteral("总成本只能是数字!");
+    if (!FitsAmount(cost))
+        return QStringLiteral("总成本超出范围!");
     if (!GoodsByBarCode(barCode))
         return QStringLiteral("该条形码的存货不存在,请检查条形码是否正确或检查有无该条形码的存货!");
     return {};

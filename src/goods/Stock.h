@@ -35,7 +35,8 @@ QStringList GoodsRowCells(const GoodsItem& g, int number);
 struct GoodsInput {
     QString barCode, name, size, price, memberPrice;
 };
-// The message of the first failing input check; empty when the input passes.
+// The message of the first failing input check; empty when the input passes. Each price
+// must be numeric, then an amount (core/Convert.h).
 QString CheckGoodsInput(const GoodsInput& in);
 
 enum class GoodsSave { Saved, Exists, NotFound };
@@ -69,7 +70,8 @@ Receipt ReadReceipt(db::Recordset& rs);
 QStringList ReceiptRowCells(const Receipt& r, int number);
 
 // The stock-in editor's input checks, in order; the message of the first failing one,
-// empty when all pass. The quantity must be a number that fits a counter once rounded.
+// empty when all pass. The quantity must be a number that fits a counter once rounded,
+// the cost an amount (core/Convert.h).
 QString CheckReceiptInput(const QString& barCode, const QString& name, const QString& size,
                           const QString& quantity, const QString& cost);
 

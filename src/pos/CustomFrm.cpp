@@ -332,6 +332,10 @@ void CustomFrm::cmdCash_Click()
         Say(QStringLiteral("交付现金只能是数字!"));
         return;
     }
+    if (!FitsAmount(txtCash->Text())) {
+        Say(QStringLiteral("交付现金超出范围!"));
+        return;
+    }
     const double cash = ToDouble(txtCash->Text());
     const double due = SaleTotal(lines_, mIsMember);
     if (cash < due) {

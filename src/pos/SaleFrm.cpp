@@ -135,6 +135,10 @@ void SaleFrm::ctList1_DblClick()
         Say(QStringLiteral("请输入退货的数字金额!"));
         return;
     }
+    if (!FitsAmount(refund)) {
+        Say(QStringLiteral("退款金额超出范围!"));
+        return;
+    }
     const QString lineId = ctList1->CellText(row, 6);
     for (int pending = 0; pending < ctList2->ListCount(); ++pending)
         if (ctList2->CellText(pending, 6) == lineId) {

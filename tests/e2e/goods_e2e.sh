@@ -44,6 +44,7 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   wait_for "进货单列表" >/dev/null
   keys Tab space
   wait_for "进货单" >/dev/null
+  sleep 0.6  # the editor's look-up timer fires half a second after it loaded: on an empty box
   typed "6901234567890"; keys Return
   keys Tab
   typed "5"; keys Tab

@@ -51,6 +51,19 @@ QStyle* StarStyle()
 
 } // namespace
 
+QString WellFormed(const QString& text)
+{
+    QString out = text;  // shared until a surrogate needs replacing
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            out[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return out;
+}
+
 // ---- Label
 
 Label::Label(QWidget* parent, const QString& name, const QString& caption, int left, int top,

@@ -23,6 +23,11 @@
 
 namespace ui {
 
+// The text with each unpaired surrogate (pasted, never typed) replaced by U+FFFD. The boxes
+// and the input box hand the program only such texts, which the database stores and
+// gives back unchanged.
+QString WellFormed(const QString& text);
+
 class Label : public QLabel, public TwipsGeometry<Label> {
     Q_OBJECT
 public:
@@ -53,7 +58,7 @@ class TextBox : public QLineEdit, public TwipsGeometry<TextBox> {
 public:
     TextBox(QWidget* parent, const QString& name, const QString& text = {}, int left = 0,
             int top = 0, int width = 0, int height = 0);
-    QString Text() const { return text(); }
+    QString Text() const { return WellFormed(text()); }
     void SetText(const QString& text) { setText(text); }
     void SetPassword(bool on);  // "*" for each character; input method off
     void SetMaxLength(int length);  // 0 = no limit
@@ -71,7 +76,7 @@ class MultiLineTextBox : public QPlainTextEdit, public TwipsGeometry<MultiLineTe
 public:
     MultiLineTextBox(QWidget* parent, const QString& name, const QString& text = {},
                      int left = 0, int top = 0, int width = 0, int height = 0);
-    QString Text() const { return toPlainText(); }
+    QString Text() const { return WellFormed(toPlainText()); }
     void SetText(const QString& text) { setPlainText(text); }
     void SetMaxLength(int length);  // 0 = no limit
     void SetLocked(bool on) { setReadOnly(on); }
@@ -139,7 +144,7 @@ public:
     QString List(int index) const { return itemText(index); }
     int ListIndex() const { return currentIndex(); }
     void SetListIndex(int index);  // runs OnClick like the user's choice (-1: none, no click)
-    QString Text() const { return currentText(); }
+    QString Text() const { return WellFormed(currentText()); }
     // Editable: sets the typed text. Drop-down list: selects the item with exactly this text.
     void SetText(const QString& text);
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Interaction.h"
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Form.h"
 
@@ -96,7 +97,7 @@ QString QtInteraction::InputBox(const QString& prompt, const QString& title, con
     dialog.setOkButtonText(QStringLiteral("确定"));
     dialog.setCancelButtonText(QStringLiteral("取消"));
     NestedLoop nested;
-    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+    return dialog.exec() == QDialog::Accepted ? WellFormed(dialog.textValue()) : QString();
 }
 
 QString QtInteraction::ChooseFolder(const QString& title)

@@ -18,8 +18,8 @@ public:
     // Closing the box counts as Cancel (OK for an OK-only box).
     virtual Answer MsgBox(const QString& text, const QString& title, MsgButtons buttons,
                           MsgIcon icon) = 0;
-    virtual QString InputBox(const QString& prompt, const QString& title,
-                             const QString& def) = 0;                // "" when cancelled
+    // The typed text, well-formed (ui::WellFormed); "" when cancelled.
+    virtual QString InputBox(const QString& prompt, const QString& title, const QString& def) = 0;
     virtual QString ChooseFolder(const QString& title) = 0;          // "" when cancelled
     // filter in Qt's form, e.g. "Pictures (*.jpg *.bmp);;All files (*)"; "" when cancelled
     virtual QString ChooseOpenFile(const QString& title, const QString& filter) = 0;

@@ -1,5 +1,7 @@
 #include "platform/ui/ScriptedInteraction.h"
 
+#include "platform/ui/Controls.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -61,7 +63,7 @@ Answer ScriptedInteraction::MsgBox(const QString& text, const QString& title,
 QString ScriptedInteraction::InputBox(const QString& prompt, const QString&, const QString&)
 {
     prompts_.append(prompt);
-    return Take(inputs_, "input box");
+    return WellFormed(Take(inputs_, "input box"));  // as the dialog hands texts over
 }
 
 QString ScriptedInteraction::ChooseFolder(const QString&) { return Take(folders_, "folder"); }
