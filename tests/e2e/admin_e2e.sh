@@ -97,23 +97,15 @@ fi
 
 BIN=$1
 export SHOTS=${2:-}
-for tool in xvfb-run xdotool sqlcipher; do
-  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
-export WORK BACKUP
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-BACKUP="$WORK/backup"
+new_shop "$BIN"
+export BACKUP="$WORK/backup"
 mkdir "$BACKUP"
-cp "$BIN/kelvaro" "$BIN/kelvaro-newdb" "$WORK/"
-"$WORK/kelvaro-newdb" "$WORK" >/dev/null
 # Enough photos for the bar to be seen moving.
 head -c 300000 /dev/urandom > "$WORK/photo"
 for i in $(seq -w 1 300); do cp "$WORK/photo" "$WORK/DB/Pic/M$i.jpg"; done
 rm "$WORK/photo"
-password=$(sed -n 's/^DbPassword=//p' "$WORK/kelvaro.ini")
 
-xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash "$0" --inside-xvfb
+run_inside_xvfb
 
 query() {  # file, sql
   sqlcipher "$1" "PRAGMA key='$password'; $2" | grep -vx "ok" || true

@@ -94,29 +94,15 @@ fi
 
 BIN=$1
 export SHOTS=${2:-}
-for tool in xvfb-run xdotool sqlcipher; do
-  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
-export WORK
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cp "$BIN/kelvaro" "$BIN/kelvaro-newdb" "$WORK/"
-"$WORK/kelvaro-newdb" >/dev/null
-password=$(sed -n 's/^DbPassword=//p' "$WORK/kelvaro.ini")
+new_shop "$BIN"
 
-xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash "$0" --inside-xvfb
+run_inside_xvfb
 
-query() {
-  sqlcipher "$WORK/DB/DB.qmd" "PRAGMA key='$password'; $1" | grep -vx "ok" || true
-}
-check() {  # what, expected, sql
-  local got
-  got=$(query "$3")
-  [ "$got" = "$2" ] || { echo "$1: expected '$2', found '$got'"; exit 1; }
-}
-check "goods item" "6901234567890|Kelso|42|299.0|259.0|7|0|0" \
-  "select BarCode||'|'||GoodsName||'|'||GoodsSize||'|'||Price||'|'||MemberPrice||'|'||InCount||'|'||SellCount||'|'||ReturnCount from tGoods;"
-check "receipts" "6901234567890|Kelso|42|5|1000.0|管理员;6901234567890|Kelso|42|2|300.0|管理员" \
-  "select group_concat(BarCode||'|'||GoodsName||'|'||GoodsSize||'|'||InCount||'|'||incost||'|'||UserName, ';') from (select * from tInGoods order by ID);"
-check "brand dictionary" "1" "select Value like '%/Kelso' from tSetting where Key='shoepinpai';"
+expect "goods item" \
+  "select BarCode||'|'||GoodsName||'|'||GoodsSize||'|'||Price||'|'||MemberPrice||'|'||InCount||'|'||SellCount||'|'||ReturnCount from tGoods;" \
+  "6901234567890|Kelso|42|299.0|259.0|7|0|0"
+expect "receipts" \
+  "select group_concat(BarCode||'|'||GoodsName||'|'||GoodsSize||'|'||InCount||'|'||incost||'|'||UserName, ';') from (select * from tInGoods order by ID);" \
+  "6901234567890|Kelso|42|5|1000.0|管理员;6901234567890|Kelso|42|2|300.0|管理员"
+expect "brand dictionary" "select Value like '%/Kelso' from tSetting where Key='shoepinpai';" "1"
 echo "e2e goods: 1 passed, 0 failed"

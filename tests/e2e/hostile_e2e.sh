@@ -124,26 +124,10 @@ fi
 
 BIN=$1
 export SHOTS=${2:-}
-for tool in xvfb-run xdotool sqlcipher openbox; do
-  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
-export WORK
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cp "$BIN/kelvaro" "$BIN/kelvaro-newdb" "$WORK/"
-"$WORK/kelvaro-newdb" >/dev/null
-password=$(sed -n 's/^DbPassword=//p' "$WORK/kelvaro.ini")
+new_shop "$BIN"
 
-xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash "$0" --inside-xvfb
+run_inside_xvfb
 
-query() {
-  sqlcipher "$WORK/DB/DB.qmd" "PRAGMA key='$password'; $1" | grep -vx "ok" || true
-}
-expect() {  # what, sql, wanted
-  local got
-  got=$(query "$2")
-  [ "$got" = "$3" ] || { echo "$1: expected '$3', found '$got'"; exit 1; }
-}
 expect "goods item" "select BarCode||'|'||GoodsName||'|'||Price||'|'||MemberPrice||'|'||InCount||'|'||SellCount from tGoods;" \
   "6901234567890|Ke;l'so--|299.0|259.0|5|1"
 expect "receipt" "select BarCode||'|'||InCount||'|'||incost from tInGoods;" "6901234567890|5|1000.0"

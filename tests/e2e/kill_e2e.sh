@@ -69,28 +69,12 @@ fi
 
 BIN=$1
 export SHOTS=${2:-}
-for tool in xvfb-run xdotool sqlcipher openbox; do
-  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
-export WORK
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cp "$BIN/kelvaro" "$BIN/kelvaro-newdb" "$WORK/"
-"$WORK/kelvaro-newdb" >/dev/null
-password=$(sed -n 's/^DbPassword=//p' "$WORK/kelvaro.ini")
-query() {
-  sqlcipher "$WORK/DB/DB.qmd" "PRAGMA key='$password'; $1" | grep -vx "ok" || true
-}
+new_shop "$BIN"
 query "insert into tGoods (BarCode, GoodsName, GoodsSize, Price, MemberPrice, InCount, SellCount, ReturnCount)
        values ('6901234567890', '耐克', '42', 399, 359.5, 5, 0, 0);" >/dev/null
 
-xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash "$0" --inside-xvfb
+run_inside_xvfb
 
-expect() {  # what, sql, wanted (a pattern)
-  local got
-  got=$(query "$2")
-  [[ "$got" == $3 ]] || { echo "$1: expected '$3', found '$got'"; exit 1; }
-}
 expect "integrity" "pragma integrity_check;" ""
 expect "logins" "select count(*) from tLog;" "3"
 expect "sales" "select count(*) from tSale;" "[12]"

@@ -51,3 +51,30 @@ start_window_manager() {  # as on a desktop: title bars, and the main window ope
   unset QT_QPA_PLATFORM
   if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & sleep 0.5; fi
 }
+
+new_shop() {  # bin folder: the program and a fresh database in a new folder $WORK; sets $password
+  for tool in xvfb-run xdotool sqlcipher openbox; do
+    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+  done
+  export WORK
+  WORK=$(mktemp -d)
+  trap 'rm -rf "$WORK"' EXIT
+  cp "$1/kelvaro" "$1/kelvaro-newdb" "$WORK/"
+  "$WORK/kelvaro-newdb" "$WORK" >/dev/null
+  password=$(sed -n 's/^DbPassword=//p' "$WORK/kelvaro.ini")
+}
+
+query() {  # sql: run on the shop's database with its password
+  sqlcipher "$WORK/DB/DB.qmd" "PRAGMA key='$password'; $1" | grep -vx "ok" || true
+}
+
+run_inside_xvfb() {  # runs this script again, with --inside-xvfb, on a virtual screen
+  xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash "$0" --inside-xvfb "$@"
+}
+
+expect() {  # what, sql, wanted (a shell pattern): the query's answer or the script fails
+  local got
+  got=$(query "$2")
+  # shellcheck disable=SC2053
+  [[ "$got" == $3 ]] || { echo "$1: expected '$3', found '$got'"; exit 1; }
+}

@@ -58,15 +58,7 @@ fi
 
 BIN=$1
 export SHOTS=${2:-}
-for tool in xvfb-run xdotool sqlcipher; do
-  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
-export WORK
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cp "$BIN/kelvaro" "$BIN/kelvaro-newdb" "$WORK/"
-"$WORK/kelvaro-newdb" >/dev/null
-password=$(sed -n 's/^DbPassword=//p' "$WORK/kelvaro.ini")
+new_shop "$BIN"
 
 # Another database whose writer was killed mid-transaction leaves a hot journal; it is
 # copied beside this database.
@@ -78,16 +70,13 @@ other_password=$(sed -n 's/^DbPassword=//p' "$WORK/other/kelvaro.ini")
 cp "$WORK/other/DB/DB.qmd-journal" "$WORK/DB/DB.qmd-journal"
 before=$(sha256sum < "$WORK/DB/DB.qmd")
 
-xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash "$0" --inside-xvfb
+run_inside_xvfb
 
 [ ! -e "$WORK/DB/DB.qmd-journal" ] || { echo "the foreign journal is still beside the database"; exit 1; }
 kept=$(ls "$WORK"/DB/safety/*/DB.qmd-journal 2>/dev/null | head -1)
 cmp -s "$kept" "$WORK/other/DB/DB.qmd-journal" || { echo "no copy of the journal in DB/safety"; exit 1; }
 [ "$(sha256sum < "${kept%-journal}")" = "$before" ] || { echo "the safety copy is not the database as it was"; exit 1; }
 
-query() {
-  sqlcipher "$WORK/DB/DB.qmd" "PRAGMA key='$password'; $1" | grep -vx "ok" || true
-}
 # The file is encrypted: without the key the shell reads nothing.
 if sqlcipher "$WORK/DB/DB.qmd" "select count(*) from sqlite_master;" >/dev/null 2>&1; then
   echo "database opened without its password"; exit 1

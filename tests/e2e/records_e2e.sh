@@ -88,18 +88,7 @@ fi
 export MODE=$1
 BIN=$2
 export SHOTS=${3:-}
-for tool in xvfb-run xdotool sqlcipher; do
-  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
-export WORK
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cp "$BIN/kelvaro" "$BIN/kelvaro-newdb" "$WORK/"
-"$WORK/kelvaro-newdb" >/dev/null
-password=$(sed -n 's/^DbPassword=//p' "$WORK/kelvaro.ini")
-query() {
-  sqlcipher "$WORK/DB/DB.qmd" "PRAGMA key='$password'; $1" | grep -vx "ok" || true
-}
+new_shop "$BIN"
 
 year=$(date +%Y); month=$(date +%-m); day=$(date +%-d)
 today="$year-$month-$day"
@@ -118,7 +107,7 @@ query "insert into tCustomer (BarCode, Name1, Gendar, Birth, Validate, Date1, Co
          values ('$year-$month-$other', 1, 0, 1, 399, 399, 0, 1, 200, 0, 0, 599);" >/dev/null
 
 rc=0
-xvfb-run -a -s "-screen 0 1280x800x24 -dpi 96" bash "$0" --inside-xvfb || rc=$?
+run_inside_xvfb || rc=$?
 if [ "$rc" = 77 ]; then echo "e2e $MODE: the member list offers no renewal yet"; exit 77; fi
 [ "$rc" = 0 ] || exit "$rc"
 
