@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/modMain.h"
-#include "goods/Boxes.h"
+#include "platform/ui/Interaction.h"
 #include "goods/Dict.h"
 #include "goods/GoodsListFrm.h"
 #include "goods/Stock.h"
@@ -97,17 +97,17 @@ void GoodsFrm::cmdSave_Click()
 {
     const bool adding = g_GoodsType == 0;
     if (adding && gInGoodsRights[0] != 1) {
-        SayError(QStringLiteral("您无此项权限!"));
+        ui::Say(QStringLiteral("您无此项权限!"));
         return;
     }
     const GoodsInput in{txtNo->Text(), comName->Text(), comNormal->Text(), txtPrice->Text(), txtCustomPrice->Text()};
     if (const QString message = CheckGoodsInput(in); !message.isEmpty()) {
-        SayError(message);
+        ui::Say(message);
         return;
     }
     switch (adding ? AddGoods(in) : EditGoods(g_GoodsID, in)) {
-    case GoodsSave::Exists: SayError(QStringLiteral("此商品或条形码已存在!")); return;
-    case GoodsSave::NotFound: SayError(QStringLiteral("不存在此商品或条形码!")); return;
+    case GoodsSave::Exists: ui::Say(QStringLiteral("此商品或条形码已存在!")); return;
+    case GoodsSave::NotFound: ui::Say(QStringLiteral("不存在此商品或条形码!")); return;
     case GoodsSave::Saved: break;
     }
     GoodsListFrm& list = ui::Use<GoodsListFrm>();
@@ -115,7 +115,7 @@ void GoodsFrm::cmdSave_Click()
         list.AddNewItem(in.barCode.trimmed());
     else
         list.ReloadItem(in.barCode.trimmed());
-    Say(adding ? QStringLiteral("成功保存!") : QStringLiteral("成功修改!"), QStringLiteral("成功"));
+    ui::Say(adding ? QStringLiteral("成功保存!") : QStringLiteral("成功修改!"), QStringLiteral("成功"));
     Unload();
 }
 

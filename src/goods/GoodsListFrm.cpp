@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/modMain.h"
-#include "goods/Boxes.h"
+#include "platform/ui/Interaction.h"
 #include "goods/GoodsFrm.h"
 #include "goods/InGoodsFrm.h"
 #include "goods/ListLayout.h"
@@ -104,7 +104,7 @@ std::optional<QString> GoodsListFrm::SelectedCell(int col, const QString& noneMe
 {
     const int row = ctList1->ListIndex();
     if (row < 0) {
-        SayError(noneMessage);
+        ui::Say(noneMessage);
         return std::nullopt;
     }
     return ctList1->CellText(row, col);
@@ -113,7 +113,7 @@ std::optional<QString> GoodsListFrm::SelectedCell(int col, const QString& noneMe
 void GoodsListFrm::cmdAdd_Click()
 {
     if (gGoodsRights[0] != 1) {
-        SayError(kNoRight);
+        ui::Say(kNoRight);
         return;
     }
     GoodsFrm& editor = ui::Instance<GoodsFrm>();
@@ -125,7 +125,7 @@ void GoodsListFrm::cmdAdd_Click()
 void GoodsListFrm::cmdEdit_Click()
 {
     if (gGoodsRights[1] != 1) {
-        SayError(kNoRight);
+        ui::Say(kNoRight);
         return;
     }
     OpenSelected(1);
@@ -150,25 +150,25 @@ void GoodsListFrm::OpenSelected(quint8 type)
 void GoodsListFrm::cmdDel_Click()
 {
     if (gGoodsRights[2] != 1) {
-        SayError(kNoRight);
+        ui::Say(kNoRight);
         return;
     }
     const std::optional<QString> id = SelectedCell(kIdCol, kNoRow);
     if (!id)
         return;
     if (!IsNumeric(*id)) {
-        SayError(QStringLiteral("意外错误!"));
+        ui::Say(QStringLiteral("意外错误!"));
         return;
     }
-    if (!Confirm(QStringLiteral("是否确定删除已选定记录?"), QStringLiteral("提示")))
+    if (!ui::Ask(QStringLiteral("是否确定删除已选定记录?"), QStringLiteral("提示")))
         return;
     if (GoodsInUse(*id)) {
-        SayError(QStringLiteral("该记录不能删除,因为已被使用!"));
+        ui::Say(QStringLiteral("该记录不能删除,因为已被使用!"));
         return;
     }
     DeleteGoods(*id);
     // The completed deletion keeps its "错误" title.
-    SayError(QStringLiteral("已成功删除!"));
+    ui::Say(QStringLiteral("已成功删除!"));
     ctList1->RemoveItem(ctList1->ListIndex());
 }
 
@@ -186,7 +186,7 @@ void GoodsListFrm::ctList1_MouseUp(int button, int, int x, int y)
 void GoodsListFrm::InGoodsMenu_Click()
 {
     if (gInGoodsRights[0] != 1) {
-        SayError(kNoRight);
+        ui::Say(kNoRight);
         return;
     }
     const int row = ctList1->ListIndex();

@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/modMain.h"
-#include "goods/Boxes.h"
+#include "platform/ui/Interaction.h"
 #include "goods/InGoodsListFrm.h"
 #include "goods/Stock.h"
 
@@ -126,13 +126,13 @@ void InGoodsFrm::txtNo_GotFocus()
 void InGoodsFrm::cmdBarCode_Click()
 {
     if (txtNo->Text().isEmpty()) {
-        Say(QStringLiteral("请扫描条形码或手动填入!\r\n若不存在条形码号,请先在[管理]菜单下的[商品管理]中维护"),
+        ui::Say(QStringLiteral("请扫描条形码或手动填入!\r\n若不存在条形码号,请先在[管理]菜单下的[商品管理]中维护"),
                 QStringLiteral("警告"));
         return;
     }
     const std::optional<GoodsItem> g = GoodsByBarCode(txtNo->Text());
     if (!g) {
-        Say(QStringLiteral("该条形码的存货不存在,不可以新增,请先维护存货!"), QStringLiteral("提示"));
+        ui::Say(QStringLiteral("该条形码的存货不存在,不可以新增,请先维护存货!"), QStringLiteral("提示"));
         return;
     }
     comName->SetText(g->name);
@@ -146,7 +146,7 @@ bool InGoodsFrm::CheckInput()
         CheckReceiptInput(txtNo->Text(), comName->Text(), comNormal->Text(), txtInCount->Text(), txtCost->Text());
     if (message.isEmpty())
         return true;
-    SayError(message);
+    ui::Say(message);
     return false;
 }
 
@@ -161,17 +161,17 @@ void InGoodsFrm::cmdSave_Click()
     switch (adding ? AddReceipt(code, quantity, cost, gUserName, txtDate->Text())
                    : EditReceipt(g_InGoodsId, code, quantity, cost, gUserName)) {
     case ReceiptSave::NoGoods:
-        SayError(QStringLiteral("该条形码的存货不存在,请检查条形码是否正确或检查有无该条形码的存货!"));
+        ui::Say(QStringLiteral("该条形码的存货不存在,请检查条形码是否正确或检查有无该条形码的存货!"));
         return;
-    case ReceiptSave::OutOfRange: SayError(QStringLiteral("该商品的总进货量将超出范围!")); return;
-    case ReceiptSave::NotFound: SayError(QStringLiteral("该进货单已不存在!")); return;
+    case ReceiptSave::OutOfRange: ui::Say(QStringLiteral("该商品的总进货量将超出范围!")); return;
+    case ReceiptSave::NotFound: ui::Say(QStringLiteral("该进货单已不存在!")); return;
     case ReceiptSave::Saved: break;
     }
     if (adding)
         ui::Instance<InGoodsListFrm>().AddNewItem(code.trimmed());
     else
         ui::Instance<InGoodsListFrm>().ReloadItem();
-    Say(adding ? QStringLiteral("已成功保存!") : QStringLiteral("已成功修改!"), QStringLiteral("成功"));
+    ui::Say(adding ? QStringLiteral("已成功保存!") : QStringLiteral("已成功修改!"), QStringLiteral("成功"));
     Unload();
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/modMain.h"
-#include "goods/Boxes.h"
+#include "platform/ui/Interaction.h"
 #include "goods/InGoodsFrm.h"
 #include "goods/ListLayout.h"
 #include "goods/Stock.h"
@@ -97,7 +97,7 @@ bool InGoodsListFrm::HasRight(int flag)
 {
     if (gInGoodsRights[std::size_t(flag)] == 1)
         return true;
-    SayError(QStringLiteral("您无此项权限!"));
+    ui::Say(QStringLiteral("您无此项权限!"));
     return false;
 }
 
@@ -105,7 +105,7 @@ std::optional<QString> InGoodsListFrm::SelectedId()
 {
     const int row = ctList1->ListIndex();
     if (row < 0) {
-        SayError(QStringLiteral("不能执行操作,因为未选定需要操作的记录!"));
+        ui::Say(QStringLiteral("不能执行操作,因为未选定需要操作的记录!"));
         return std::nullopt;
     }
     return ctList1->CellText(row, kIdCol);
@@ -151,18 +151,18 @@ void InGoodsListFrm::cmdDel_Click()
     if (!id)
         return;
     if (!IsNumeric(*id)) {
-        SayError(QStringLiteral("意外错误!"));
+        ui::Say(QStringLiteral("意外错误!"));
         return;
     }
-    if (!Confirm(QStringLiteral("是否确定删除已选定记录?"), QStringLiteral("提示")))
+    if (!ui::Ask(QStringLiteral("是否确定删除已选定记录?"), QStringLiteral("提示")))
         return;
     if (DeleteReceipt(*id) == ReceiptSave::OutOfRange) {
-        SayError(QStringLiteral("该商品的总进货量将超出范围!"));
+        ui::Say(QStringLiteral("该商品的总进货量将超出范围!"));
         return;
     }
     ctList1->RemoveItem(ctList1->ListIndex());
     // The completed deletion keeps its "错误" title.
-    SayError(QStringLiteral("已成功删除!"));
+    ui::Say(QStringLiteral("已成功删除!"));
 }
 
 void InGoodsListFrm::cmdExit_Click()

@@ -1,6 +1,6 @@
 #include "goods/SettingFrm.h"
 
-#include "goods/Boxes.h"
+#include "platform/ui/Interaction.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void SettingFrm::AddEntry(DictKind kind)
         return;
     const Texts texts = TextsOf(kind);
     if (Listed(kind, entry)) {
-        Say(texts.duplicate, texts.addDuplicateTitle);
+        ui::Say(texts.duplicate, texts.addDuplicateTitle);
         return;
     }
     const std::optional<QString> text = LoadDict(kind);
@@ -105,7 +105,7 @@ void SettingFrm::AddEntry(DictKind kind)
         return;
     ui::ListControl* list = List(kind);
     list->AddRow({QString::number(list->ListCount() + 1), entry});
-    Say(kSaved, QStringLiteral("成功"));
+    ui::Say(kSaved, QStringLiteral("成功"));
 }
 
 void SettingFrm::ChangeEntry(DictKind kind)
@@ -113,7 +113,7 @@ void SettingFrm::ChangeEntry(DictKind kind)
     ui::ListControl* list = List(kind);
     const int row = list->ListIndex();
     if (row < 0) {
-        Say(QStringLiteral("未选定需要修改的记录!"), QStringLiteral("错误"));
+        ui::Say(QStringLiteral("未选定需要修改的记录!"), QStringLiteral("错误"));
         return;
     }
     const QString oldEntry = list->CellText(row, kEntryCol);
@@ -122,14 +122,14 @@ void SettingFrm::ChangeEntry(DictKind kind)
     if (entry.isEmpty())
         return;
     if (Listed(kind, entry)) {
-        Say(TextsOf(kind).duplicate, QStringLiteral("错误"));
+        ui::Say(TextsOf(kind).duplicate, QStringLiteral("错误"));
         return;
     }
     const std::optional<QString> text = LoadDict(kind);
     if (!text || !StoreDict(kind, DictReplace(*text, oldEntry, entry)))
         return;
     list->SetCellText(row, kEntryCol, entry);
-    Say(kSaved, QStringLiteral("成功"));
+    ui::Say(kSaved, QStringLiteral("成功"));
 }
 
 void SettingFrm::DeleteEntry(DictKind kind)
@@ -137,15 +137,15 @@ void SettingFrm::DeleteEntry(DictKind kind)
     ui::ListControl* list = List(kind);
     const int row = list->ListIndex();
     if (row < 0) {
-        Say(QStringLiteral("您未选定需要删除的记录!"), QStringLiteral("错误"));
+        ui::Say(QStringLiteral("您未选定需要删除的记录!"), QStringLiteral("错误"));
         return;
     }
     const QString entry = list->CellText(row, kEntryCol);
     const Texts texts = TextsOf(kind);
-    if (!Confirm(QStringLiteral("你确定要删除:") + entry + u'?', texts.deleteTitle))
+    if (!ui::Ask(QStringLiteral("你确定要删除:") + entry + u'?', texts.deleteTitle))
         return;
     if (const std::optional<QString> text = LoadDict(kind))
         StoreDict(kind, DictDelete(*text, entry));
     list->RemoveItem(row);
-    Say(texts.deleted, QStringLiteral("成功"));
+    ui::Say(texts.deleted, QStringLiteral("成功"));
 }

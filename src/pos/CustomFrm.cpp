@@ -4,7 +4,7 @@
 #include "core/Convert.h"
 #include "core/modMain.h"
 #include "pos/CustomListFrm.h"
-#include "pos/Messages.h"
+#include "platform/ui/Interaction.h"
 #include "pos/PosData.h"
 #include "pos/SaleListFrm.h"
 #include "pos/ShootFrm.h"
@@ -13,8 +13,8 @@
 
 namespace {
 
-using pos::Ask;
-using pos::Say;
+using ui::Ask;
+using ui::Say;
 
 // The background a box shows while disabled: the button face, or its normal one.
 void DisabledBackground(QWidget* w, bool buttonFace)

@@ -7,15 +7,15 @@
 #include "pos/CustomFrm.h"
 #include "pos/CustomResumeFrm.h"
 #include "pos/CustomResumeListFrm.h"
-#include "pos/Messages.h"
+#include "platform/ui/Interaction.h"
 #include "pos/SaleRules.h"
 
 #include <algorithm>
 
 namespace {
 
-using pos::Ask;
-using pos::Say;
+using ui::Ask;
+using ui::Say;
 
 const QString kCardColumns = QStringLiteral("select ID, BarCode, Name1, Gendar, Birth, Validate, Cost from tCustomer");
 

@@ -2,13 +2,13 @@
 
 #include "core/Convert.h"
 #include "core/modMain.h"
-#include "pos/Messages.h"
+#include "platform/ui/Interaction.h"
 #include "pos/PosData.h"
 
 namespace {
 
-using pos::Ask;
-using pos::Say;
+using ui::Ask;
+using ui::Say;
 
 // Client heights with the return area hidden and shown.
 constexpr int kClientWidth = 8235;

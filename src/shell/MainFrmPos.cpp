@@ -4,10 +4,10 @@
 #include "core/Convert.h"
 #include "pos/CustomFrm.h"
 #include "pos/CustomListFrm.h"
-#include "pos/Messages.h"
+#include "platform/ui/Interaction.h"
 #include "pos/SaleFrm.h"
 
-using pos::Say;
+using ui::Say;
 
 void MainFrm::txtNo_Change()
 {

@@ -45,4 +45,15 @@ public:
 Interaction& UI();
 void SetInteraction(Interaction* interaction);  // nullptr: back to the Qt implementation
 
+// The windows' usual boxes, without icon: a message with OK only (a refusal is titled
+// "错误"), and an OK/Cancel question, true for OK.
+inline void Say(const QString& text, const QString& title = QStringLiteral("错误"))
+{
+    UI().MsgBox(text, title, MsgButtons::OK, MsgIcon::None);
+}
+inline bool Ask(const QString& text, const QString& title)
+{
+    return UI().MsgBox(text, title, MsgButtons::OKCancel, MsgIcon::None) == Answer::OK;
+}
+
 } // namespace ui
