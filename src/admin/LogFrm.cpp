@@ -29,7 +29,6 @@ void LogFrm::Build()
     lblTitle->SetAutoSize(true);
 
     ui::SetTabOrder({ctList1, cmdExit, cmdAdd, comType, comMonth, comDay});
-    ctList1->setFocus();  // the first of the tab order has the focus when the window opens
     SetCancelButton(cmdExit);
 
     comType->OnClick = [this] { comType_Click(); };

@@ -32,7 +32,6 @@ void UserListFrm::Build()
     Label1->SetAutoSize(true);
 
     ui::SetTabOrder({ctList1, Command3, Command2, Command1, cmdEdit});
-    ctList1->setFocus();  // the first of the tab order has the focus when the window opens
     SetCancelButton(Command3);
 
     Command1->OnClick = [this] { Command1_Click(); };

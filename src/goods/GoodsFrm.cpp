@@ -45,7 +45,6 @@ void GoodsFrm::Build()
     lblType->SetAutoSize(true);
 
     ui::SetTabOrder({txtNo, comName, comNormal, txtPrice, txtCustomPrice, cmdSave, cmdExit});
-    txtNo->setFocus();  // the first stop gets the focus when the window opens
     SetDefaultButton(cmdSave);
     SetCancelButton(cmdExit);
     cmdSave->OnClick = [this] { cmdSave_Click(); };

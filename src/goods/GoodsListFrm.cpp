@@ -53,7 +53,6 @@ void GoodsListFrm::Build()
     ui::AddMenuItem(FileMenu, "InGoodsmenu", QStringLiteral("进货选定商品"), [this] { InGoodsMenu_Click(); });
 
     ui::SetTabOrder({ctList1, cmdExit, cmdDel, cmdAdd, cmdEdit});
-    ctList1->setFocus();  // the first stop gets the focus when the window opens
     SetCancelButton(cmdExit);
     cmdAdd->OnClick = [this] { cmdAdd_Click(); };
     cmdEdit->OnClick = [this] { cmdEdit_Click(); };

@@ -60,7 +60,6 @@ void InGoodsFrm::Build()
 
     ui::SetTabOrder({txtNo, comName, comNormal, txtCount, txtInCount, txtCost, txtUser, txtDate, cmdSave, cmdExit,
                      cmdBarCode});
-    txtNo->setFocus();  // the first stop gets the focus when the window opens
     SetDefaultButton(cmdSave);
     SetCancelButton(cmdExit);
     Timer1->OnTimer = [this] { Timer1_Timer(); };

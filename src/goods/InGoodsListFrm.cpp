@@ -40,7 +40,6 @@ void InGoodsListFrm::Build()
     lblTitle->SetAutoSize(true);
 
     ui::SetTabOrder({cmdEdit, cmdAdd, cmdDel, cmdExit, ctList1});
-    cmdEdit->setFocus();  // the first stop gets the focus when the window opens
     SetCancelButton(cmdExit);
     cmdAdd->OnClick = [this] { cmdAdd_Click(); };
     cmdEdit->OnClick = [this] { cmdEdit_Click(); };

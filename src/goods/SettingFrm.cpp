@@ -51,7 +51,6 @@ void SettingFrm::Build()
     Label1->SetTransparent(true);
 
     ui::SetTabOrder({ctList1, ctList2, Command1, Command2, Command3, Command4, Command5, Command6});
-    ctList1->setFocus();  // the first stop gets the focus when the window opens
     Command1->OnClick = [this] { Command1_Click(); };
     Command2->OnClick = [this] { Command2_Click(); };
     Command3->OnClick = [this] { Command3_Click(); };

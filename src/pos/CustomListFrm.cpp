@@ -79,7 +79,6 @@ void CustomListFrm::Form_Load()
 {
     ApplyRights(RightsKind::Custom);
     LoadCustomList();
-    ctList1->setFocus();  // the first control in tab order
 }
 
 void CustomListFrm::LoadCustomList()

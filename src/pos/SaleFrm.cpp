@@ -76,7 +76,6 @@ void SaleFrm::Form_Load()
 {
     txtNo->SetText(g_SaleId);
     LoadSaleGoodsList();
-    ctList1->setFocus();  // the first control in tab order
 }
 
 void SaleFrm::LoadSaleGoodsList()

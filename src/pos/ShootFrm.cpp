@@ -49,7 +49,6 @@ void ShootFrm::Build()
     imgShoot->SetBorder(true);
 
     ui::SetTabOrder({Picture1, Command1, Command2, Command3, cmdExit});
-    Picture1->setFocus();  // first in the tab order: a stray Enter or Space does nothing
     SetCancelButton(cmdExit);
 
     Command1->OnClick = [this] { Command1_Click(); };
