@@ -490,7 +490,7 @@ void CustomFrm::SaveEdit()
     const MemberCard card = ReadCard();
     if (double(card.cost) != mOldCost)
         Say(QStringLiteral("你修改了会费金额,将重新计算有关统计数字!"), QStringLiteral("提示"));
-    PhotoSave photo(card.barCode, photo_);
+    PhotoSave photo(card.barCode, photo_, PhotoSave::Unreadable::Keep);
     if (!UpdateMemberCard(g_CustomID, card, mOldCost)) {
         Say(QStringLiteral("会员号不存在!"));
         return;

@@ -155,7 +155,8 @@ QImage LoadPhoto(const QString& number)
     return ReadPicture(path);
 }
 
-PhotoSave::PhotoSave(const QString& number, const QImage& picture) : path_(PhotoPath(number))
+PhotoSave::PhotoSave(const QString& number, const QImage& picture, Unreadable unreadable)
+    : path_(PhotoPath(number)), unreadable_(unreadable)
 {
     if (path_.isEmpty() || picture.isNull())
         return;
@@ -180,5 +181,9 @@ bool PhotoSave::Finish()
         return ok;
     }
     // A card saved without a picture has no photo file.
-    return !QFileInfo::exists(path_) || QFile::remove(path_);
+    if (!QFileInfo::exists(path_))
+        return true;
+    if (unreadable_ == Unreadable::Keep && ReadPicture(path_).isNull())
+        return true;
+    return QFile::remove(path_);
 }

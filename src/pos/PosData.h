@@ -70,10 +70,13 @@ QImage ReadPicture(const QString& path);
 // A photo save that follows the card's commit: Stage writes the new picture to a
 // temporary file beside the photo (throws when it cannot); Finish, after the commit, puts
 // it in place in one rename, or removes the old photo when the card has no picture. An
-// unfinished save leaves the old photo as it was.
+// unfinished save leaves the old photo as it was. An edit keeps a photo file that cannot
+// be read (damaged, or a format without a reader) when no new picture replaces it: the
+// card showed none, so none was dropped. An add removes whatever an earlier card left.
 class PhotoSave {
 public:
-    PhotoSave(const QString& number, const QImage& picture);
+    enum class Unreadable { Remove, Keep };
+    PhotoSave(const QString& number, const QImage& picture, Unreadable unreadable = Unreadable::Remove);
     ~PhotoSave();
     PhotoSave(const PhotoSave&) = delete;
     PhotoSave& operator=(const PhotoSave&) = delete;
@@ -81,5 +84,6 @@ public:
 
 private:
     QString path_;
+    Unreadable unreadable_;
     std::unique_ptr<QSaveFile> file_;
 };

@@ -318,6 +318,54 @@ TEST_F(MemberTest, CardSavedWithoutAPictureHasNoPhotoFile)
     EXPECT_TRUE(PicFiles().isEmpty());
 }
 
+TEST_F(MemberTest, AnEditKeepsAPhotoFileThatCannotBeRead)
+{
+    const QByteArray damaged("BM\x36\x00\x00\x00 cut short", 16);
+    enum Left { Kept, Replaced, Removed };
+    struct Case {
+        const char* operate;
+        bool newPhoto;
+        Left left;
+    };
+    const Case cases[] = {
+        {"edit", false, Kept},     // a name change: the card showed no picture, none was dropped
+        {"edit", true, Replaced},
+        {"add", false, Removed},   // left by an earlier card of the number
+    };
+    for (const Case& c : cases) {
+        const QString number = QStringLiteral("P%1").arg(&c - cases);
+        SCOPED_TRACE(number.toStdString() + " " + c.operate);
+        const QString file = Pic() + number + ".jpg";
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(damaged);
+        out.close();
+        const bool edit = QLatin1String(c.operate) == "edit";
+        CustomFrm& f = OpenCard(c.operate, edit ? AddMember(number, "2025-1-1") : QString());
+        EXPECT_TRUE(f.Image1->pixmap().isNull());
+        if (edit)
+            f.txtName->SetText("改名");
+        else
+            Fill(f, number, "改名", "1970", "2025-1-1", "0");
+        if (c.newPhoto) {
+            SnapshotOnNextShoot({64, 48});
+            f.Image1_Click();
+        }
+        f.cmdSave->click();
+        EXPECT_EQ(Last().text, edit ? "修改成功保存!" : "成功保存!");
+        EXPECT_EQ(Scalar("select Name1 from tCustomer where BarCode=?", {number}), "改名");
+        QFile in(file);
+        switch (c.left) {
+        case Kept:
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            EXPECT_EQ(in.readAll(), damaged);
+            break;
+        case Replaced: EXPECT_EQ(LoadPhoto(number).size(), QSize(64, 48)); break;
+        case Removed: EXPECT_FALSE(in.exists()); break;
+        }
+    }
+}
+
 TEST_F(MemberTest, AStoredNumberThatCannotNameAFileNeverReachesThePictureFolder)
 {
     // A card written by other means: it still shows and saves, but no photo is read or written.
