@@ -3,6 +3,7 @@
 #include "pos/CustomFrm.h"
 #include "pos/CustomListFrm.h"
 #include "pos/PosData.h"
+#include "pos/RecordsRules.h"
 #include "pos/ShootFrm.h"
 
 #include <QDir>
@@ -380,6 +381,36 @@ TEST_F(MemberTest, AStoredNumberThatCannotNameAFileNeverReachesThePictureFolder)
     EXPECT_EQ(LoadPhoto("M4").isNull(), true);
     EXPECT_EQ(ReadPicture(gAppPath + "DB/M4.jpg").size(), QSize(10, 10));
     EXPECT_TRUE(PicFiles().isEmpty());
+}
+
+TEST_F(MemberTest, TodaysFiguresAreTheSameAfterARestart)
+{
+    // Two cards of earlier days whose names change today; a new card at 200 renewed at 99.5
+    // the same day; a sale and a return.
+    const QString older[] = {AddMember("A1", "2025-1-1", 100), AddMember("A2", "2025-1-1", 100)};
+    RecountToday();  // the main window's opening
+    const qint64 goods = AddGoods("6901", 120, 100);
+    const qint64 sale = CommitSale({"", "", false, {SaleLine{goods, "耐克", "42", 120, 100}}});
+    const qint64 line = Scalar("select ID from tSaleGoods where SaleID=?", {sale}).toLongLong();
+    ASSERT_TRUE(CommitReturn(sale, "", {ReturnPick{line, goods, "耐克", "42", 20}}));
+    ASSERT_TRUE(AddMemberCard({"N1", "李四", "男", 1980, "2025-3-15", 200}));
+    ASSERT_TRUE(RenewMember({"N1", "李四", 99.5, "2025-3-15", "管理员"}));
+    for (const QString& id : older)
+        ASSERT_TRUE(UpdateMemberCard(id, {"", "王五", "女", 1970, "2025-1-1", 100}, 100));
+
+    const DayFigures before = DayTotals();
+    EXPECT_EQ(before.nMembers, 2);
+    EXPECT_EQ(FormatAmount(before.nMemberCost), "299.5");
+    EXPECT_EQ(FormatAmount(before.nCash), "399.5");
+    const QString row = Scalar("select nMembers||'/'||nMemberCost||'/'||nCash from tTongJi where Date1=?", {today});
+    EXPECT_EQ(row, "2/299.5/399.5");
+
+    // A restart, or the recount after a restore.
+    PublishDayTotals({});
+    RecountToday();
+    EXPECT_EQ(DayTotals(), before);
+    EXPECT_EQ(Scalar("select nMembers||'/'||nMemberCost||'/'||nCash from tTongJi where Date1=?", {today}), row);
+    EXPECT_EQ(Scalar("select count(*) from tTongJi"), "1");
 }
 
 }  // namespace
