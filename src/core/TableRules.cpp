@@ -2,11 +2,7 @@
 
 std::vector<BrokenRule> BrokenTableRules(db::Connection& c)
 {
-    struct Rule {
-        const char* what;
-        const char* sql;  // counts the rows that break it
-    };
-    static const Rule rules[] = {
+    static const TableRule rules[] = {
         {"a sale without all its lines",
          "select count(*) from tSale s where nCount <> (select count(*) from tSaleGoods g where g.SaleID=s.ID and "
          "g.nType=0) or abs(nValue - (select total(Price) from tSaleGoods g where g.SaleID=s.ID and g.nType=0)) > 0.005"},
@@ -23,8 +19,13 @@ std::vector<BrokenRule> BrokenTableRules(db::Connection& c)
          "select count(*) from tGoods g where coalesce(InCount,0) <> (select total(InCount) from tInGoods r where "
          "r.BarCode=g.BarCode)"},
     };
+    return BrokenRules(c, rules);
+}
+
+std::vector<BrokenRule> BrokenRules(db::Connection& c, std::span<const TableRule> rules)
+{
     std::vector<BrokenRule> broken;
-    for (const Rule& r : rules) {
+    for (const TableRule& r : rules) {
         const qint64 n = c.Scalar(QString::fromUtf8(r.sql)).Int();
         if (n != 0)
             broken.push_back({QString::fromUtf8(r.what), n});

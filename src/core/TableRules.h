@@ -7,12 +7,21 @@
 
 #include <QString>
 
+#include <span>
 #include <vector>
 
-struct BrokenRule {
-    QString what;  // the rule, in words
-    qint64 rows;   // how many rows break it
+struct TableRule {
+    const char* what;  // the rule, in words
+    const char* sql;   // counts the rows that break it
 };
 
-// The rules the database on c breaks, in a fixed order; empty when it keeps them all.
+struct BrokenRule {
+    QString what;
+    qint64 rows;  // how many rows break it
+};
+
+// The rules above that the database on c breaks, in a fixed order; empty when it keeps
+// them all.
 std::vector<BrokenRule> BrokenTableRules(db::Connection& c);
+// Those of the given rules that the database on c breaks, in their order.
+std::vector<BrokenRule> BrokenRules(db::Connection& c, std::span<const TableRule> rules);

@@ -596,11 +596,7 @@ QStringList Differences(const State& a, const State& b)
 
 QStringList BrokenRules()
 {
-    struct Rule {
-        const char* what;
-        const char* sql;  // counts the rows that break it
-    };
-    static const Rule rules[] = {
+    static const TableRule rules[] = {
         {"a login count without its log rows",
          "select count(*) from tUser u where coalesce(LoginCount,0) <> (select count(*) from tLog l where "
          "l.UserName=u.UserName)"},
@@ -613,14 +609,12 @@ QStringList BrokenRules()
          "'/' || g.GoodsSize || '/') = 0"},
         {"more than one figures row for a day", "select count(*) - count(distinct Date1) from tTongJi"},
     };
+    std::vector<BrokenRule> found = BrokenTableRules(gDB);
+    for (BrokenRule& r : BrokenRules(gDB, rules))
+        found.push_back(std::move(r));
     QStringList broken;
-    for (const BrokenRule& r : BrokenTableRules(gDB))
+    for (const BrokenRule& r : found)
         broken << QStringLiteral("%1 (%2)").arg(r.what).arg(r.rows);
-    for (const Rule& r : rules) {
-        const qint64 n = gDB.Scalar(QString::fromUtf8(r.sql)).Int();
-        if (n != 0)
-            broken << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(r.what)).arg(n);
-    }
     // Today's figures are the day's lines counted, and the cash adds up.
     const DayFigures counted = CountDay(TestNow().date());
     db::Recordset rs(gDB);
