@@ -14,24 +14,6 @@
 #include <set>
 #include <stdexcept>
 
-std::optional<GoodsItem> FindGoods(const QString& barCode)
-{
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select top 1 ID, GoodsName, GoodsSize, Price, MemberPrice, InCount, SellCount, "
-                           "ReturnCount from tGoods where BarCode=? order by ID"),
-            {barCode});
-    if (rs.Eof())
-        return std::nullopt;
-    GoodsItem g;
-    g.line.goodsId = rs[0].Int();
-    g.line.goodsName = rs[1].Text();
-    g.line.goodsSize = rs[2].Text();
-    g.line.price = rs[3].Double();
-    g.line.memberPrice = rs[4].Double();
-    g.stock = StockOnHand(rs[5].Int(), rs[6].Int(), rs[7].Int());
-    return g;
-}
-
 qint64 CommitSale(const SaleDraft& sale)
 {
     DayFigures f = TodayFigures();

@@ -13,14 +13,6 @@
 #include <optional>
 #include <vector>
 
-// A goods item as the sale window scans it.
-struct GoodsItem {
-    SaleLine line;
-    qint64 stock = 0;
-};
-// The first goods item with exactly this bar code.
-std::optional<GoodsItem> FindGoods(const QString& barCode);
-
 struct SaleDraft {
     QString memberNumber;  // empty for a walk-in sale (or a member who is not valid)
     QString memberName;
