@@ -5,7 +5,6 @@
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_goods
 #include "core/Schema.h"
 #include "core/modMain.h"
-#include "goods/Goods.h"
 #include "goods/GoodsListFrm.h"
 #include "goods/InGoodsFrm.h"
 #include "goods/Stock.h"
@@ -41,7 +40,6 @@ void OpenDatabase()
     t.Commit();
     gUserName = kAdminName;
     SetAllRights(1);
-    RegisterGoodsWindows();
 }
 
 using Clock = std::chrono::steady_clock;

@@ -13,7 +13,6 @@
 #include "pos/CustomFrm.h"
 #include "pos/CustomListFrm.h"
 #include "pos/PosData.h"
-#include "pos/Pos.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ScriptedInteraction.h"
 
@@ -296,7 +295,6 @@ int main(int argc, char** argv)
     ui::ScriptedInteraction script;  // no dialog ever waits for a hand
     gUserName = kAdminName;
     SetAllRights(1);
-    RegisterPosWindows();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

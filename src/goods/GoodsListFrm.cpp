@@ -4,6 +4,7 @@
 #include "core/GoodsCatalog.h"
 #include "core/modMain.h"
 #include "platform/ui/Interaction.h"
+#include "goods/Goods.h"
 #include "goods/GoodsFrm.h"
 #include "goods/InGoodsFrm.h"
 #include "goods/ListLayout.h"
@@ -66,7 +67,7 @@ void GoodsListFrm::Build()
 void GoodsListFrm::Form_Load()
 {
     LoadGoodsList();
-    ApplyRights(RightsKind::Goods);
+    goods::ApplyRights(RightsKind::Goods);
 }
 
 void GoodsListFrm::LoadGoodsList()

@@ -3,6 +3,7 @@
 #include "core/Convert.h"
 #include "core/modMain.h"
 #include "platform/ui/Interaction.h"
+#include "goods/Goods.h"
 #include "goods/InGoodsFrm.h"
 #include "goods/ListLayout.h"
 #include "goods/Stock.h"
@@ -51,7 +52,7 @@ void InGoodsListFrm::Build()
 void InGoodsListFrm::Form_Load()
 {
     LoadInGoodsList();
-    ApplyRights(RightsKind::InGoods);
+    goods::ApplyRights(RightsKind::InGoods);
 }
 
 void InGoodsListFrm::LoadInGoodsList()

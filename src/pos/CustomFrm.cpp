@@ -5,6 +5,7 @@
 #include "core/GoodsCatalog.h"
 #include "core/modMain.h"
 #include "pos/CustomListFrm.h"
+#include "pos/Pos.h"
 #include "platform/ui/Interaction.h"
 #include "pos/PosData.h"
 #include "pos/SaleListFrm.h"
@@ -141,8 +142,8 @@ void CustomFrm::Build()
 
 void CustomFrm::Form_Load()
 {
-    ApplyRights(RightsKind::Custom);
-    ApplyRights(RightsKind::Sale);
+    pos::ApplyRights(RightsKind::Custom);
+    pos::ApplyRights(RightsKind::Sale);
     ClearState();
     if (g_CustomType == 0)
         LoadEditorRole();

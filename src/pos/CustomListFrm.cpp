@@ -7,6 +7,7 @@
 #include "pos/CustomFrm.h"
 #include "pos/CustomResumeFrm.h"
 #include "pos/CustomResumeListFrm.h"
+#include "pos/Pos.h"
 #include "platform/ui/Interaction.h"
 #include "pos/SaleRules.h"
 
@@ -77,7 +78,7 @@ void CustomListFrm::Build()
 
 void CustomListFrm::Form_Load()
 {
-    ApplyRights(RightsKind::Custom);
+    pos::ApplyRights(RightsKind::Custom);
     LoadCustomList();
 }
 

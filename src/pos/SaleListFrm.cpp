@@ -1,6 +1,7 @@
 #include "pos/SaleListFrm.h"
 
 #include "core/Clock.h"
+#include "pos/Pos.h"
 #include "pos/RecordsFilterRow.h"
 #include "pos/SaleFrm.h"
 
@@ -61,16 +62,8 @@ void SaleListFrm::Form_Load()
     }
     FillDateCombo(Filter(), Today());
     LoadSaleList();
-    ApplyRights(RightsKind::ToSale);
+    pos::ApplyRights(RightsKind::ToSale);
     txtCustomBarCode->setFocus();
-}
-
-void SaleListFrm::ApplySaleRights(const RightsGroup& rights)
-{
-    SaleListFrm& f = ui::Use<SaleListFrm>();
-    f.cmdAdd->setEnabled(rights[0] == 1);
-    f.cmdEdit->setEnabled(rights[1] == 1);
-    f.cmdDel->setEnabled(rights[2] == 1);
 }
 
 void SaleListFrm::LoadSaleList()

@@ -1,9 +1,6 @@
 #include "shell/Startup.h"
 
-#include "admin/Admin.h"
 #include "core/modMain.h"
-#include "goods/Goods.h"
-#include "pos/Pos.h"
 #include "progressbar/ProgressBar.h"
 #include "shell/AboutFrm.h"
 #include "shell/LoginFrm.h"
@@ -102,7 +99,6 @@ bool Main()
     if (!std::exchange(openStarted, false))
         OpenDBInBackground();
     QApplication::setFont(ui::DesignFont(9));
-    RegisterRightsTargets();
     QString notice;
     try {
         ui::Use<LoginFrm>();
@@ -114,13 +110,6 @@ bool Main()
         ui::UI().MsgBox(notice, QStringLiteral("警告"), ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
     ui::Instance<LoginFrm>().Show();
     return true;
-}
-
-void RegisterRightsTargets()
-{
-    RegisterPosWindows();
-    RegisterGoodsWindows();
-    RegisterAdminWindows();
 }
 
 bool CheckFiles()

@@ -183,7 +183,6 @@ TEST_F(InGoodsTest, InputChecksStopAtTheFirstFailure)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         ui::ResetForms();
-        RegisterGoodsWindows();
         script.OnModal<InGoodsFrm>([&](InGoodsFrm& f) {
             if (c.lookedUp) {
                 f.txtNo->SetText(c.lookedUp);

@@ -98,7 +98,6 @@ int ChildMain(int argc, char** argv)
         std::_Exit(5);
     });
     ui::SetErrorReporter([&](const QString& text) { progress.Line(QStringLiteral("error ") + text); });
-    RegisterRightsTargets();
     try {
         OpenDB();
     } catch (const std::exception& e) {

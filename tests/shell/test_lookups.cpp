@@ -4,7 +4,6 @@
 #include "pos/CustomFrm.h"
 #include "pos/CustomListFrm.h"
 #include "shell/MainFrm.h"
-#include "shell/Startup.h"
 
 #include <QRegularExpression>
 
@@ -19,7 +18,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        RegisterRightsTargets();
         gUserName = kAdminName;
         SetAllRights(1);
         gDB.Execute("insert into tGoods (BarCode, GoodsName, GoodsSize, Price, MemberPrice, InCount, SellCount, "

@@ -8,7 +8,6 @@
 #include "pos/CustomListFrm.h"
 #include "pos/SaleListFrm.h"
 #include "shell/MainFrm.h"
-#include "shell/Startup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +23,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        RegisterRightsTargets();
         gUserName = kAdminName;
         gDB.Execute("insert into tGoods (BarCode, GoodsName, GoodsSize, Price, MemberPrice, InCount, SellCount, "
                     "ReturnCount) values ('111', '耐克', '40', 100, 90, 50, 0, 0)");
