@@ -243,6 +243,7 @@ TEST_F(TextRoomTest, EveryWindowHoldsItsTextsAtDesignSize)
     FillShop();
     Check(ui::Use<LoginFrm>());
     Check(ui::Use<MainFrm>());
+    EXPECT_EQ(ui::Instance<MainFrm>().Client()->size(), QSize(727, 378));  // restored to its design
     Check(ui::Use<AboutFrm>());
 
     CustomFrm& sale = ui::Instance<CustomFrm>();
