@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Kelvaro POS: set up, build, run and test.
-#   ./kelvaro.sh run    install what is missing, build, make a database if none, start
-#   ./kelvaro.sh test   install what is missing, build, run the tests
+#   ./kelvaro.sh run    install what is missing, build the program, make a database if none, start
+#   ./kelvaro.sh test   install what is missing, build everything, run the tests
 #   ./kelvaro.sh bench [name...]  install what is missing, build, run the benchmark
 #                       programs named (bench_db, bench_list, ...), or all of them
 set -euo pipefail
 cd "$(dirname "$0")"
 BUILD=${BUILD_DIR:-build}
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev sqlcipher libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-arphic-uming xvfb xauth xdotool x11-utils openbox linux-libc-dev)
+          libbenchmark-dev fonts-arphic-uming xvfb xauth xdotool x11-utils openbox linux-libc-dev
+          libxcb1-dev qt6-translations-l10n)
 
 deps() {
   local missing=()
@@ -23,14 +24,15 @@ deps() {
   fi
 }
 
-build() {
+build() {  # [target...]: only these (and what they need); everything without
   cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$BUILD" -j"$(nproc)"
+  cmake --build "$BUILD" -j"$(nproc)" ${1:+--target "$@"}
 }
 
 case "${1:-}" in
   run)
-    deps; build
+    # The program and the new-database tool only: the tests and benchmarks wait for test/bench.
+    deps; build kelvaro kelvaro-newdb
     [ -e "$BUILD/bin/DB/DB.qmd" ] || "$BUILD/bin/kelvaro-newdb"
     exec "$BUILD/bin/kelvaro"
     ;;

@@ -70,6 +70,7 @@ int RunProgram(int& argc, char** argv)
     }
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaro POS"));
+    ui::LoadQtTranslations();
     QApplication::setWindowIcon(AppIcon());
     // The program ends when its last window is unloaded, not when one is hidden.
     QApplication::setQuitOnLastWindowClosed(false);

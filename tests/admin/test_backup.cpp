@@ -258,6 +258,27 @@ TEST_F(BackupTest, BackupIntoTheDatabaseFolderIsRefused)
     EXPECT_TRUE(SameConnection());
 }
 
+// The folder chooser opens at the desktop folder, or at home where there is none.
+TEST_F(BackupTest, TheFolderChooserStartsAtTheDesktop)
+{
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    const QString fakeHome = F + "/home";
+    ASSERT_TRUE(QDir().mkpath(fakeHome));
+    qputenv("HOME", QFile::encodeName(fakeHome));
+    qunsetenv("XDG_CONFIG_HOME");
+    for (const bool desktop : {false, true}) {
+        if (desktop) {
+            ASSERT_TRUE(QDir().mkpath(fakeHome + "/Desktop"));
+        }
+        script.QueueFolder("");
+        BackUpCommand(nullptr);
+        EXPECT_EQ(script.FolderStarts().back(), desktop ? fakeHome + "/Desktop" : fakeHome);
+    }
+    qputenv("HOME", home);
+    if (!config.isEmpty())
+        qputenv("XDG_CONFIG_HOME", config);
+}
+
 TEST_F(BackupTest, AFailedBackupLeavesTheEarlierOneAndReopens)
 {
     ASSERT_EQ(BackupTo(F, PhotoFileNames()).error, "");

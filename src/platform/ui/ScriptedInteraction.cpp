@@ -67,7 +67,11 @@ QString ScriptedInteraction::InputBox(const QString& prompt, const QString& titl
     return WellFormed(Take(inputs_, "input box"));  // as the dialog hands texts over
 }
 
-QString ScriptedInteraction::ChooseFolder(const QString&) { return Take(folders_, "folder"); }
+QString ScriptedInteraction::ChooseFolder(const QString&, const QString& start)
+{
+    folderStarts_.append(start);
+    return Take(folders_, "folder");
+}
 
 QString ScriptedInteraction::ChooseOpenFile(const QString&, const QString&)
 {
