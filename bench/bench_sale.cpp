@@ -15,7 +15,7 @@
 #include "pos/PosData.h"
 #include "pos/Pos.h"
 #include "platform/db/Database.h"
-#include "platform/ui/ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
