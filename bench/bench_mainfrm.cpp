@@ -11,7 +11,7 @@
 #include "core/DayTotals.h"
 #include "core/Schema.h"
 #include "core/modMain.h"
-#include "platform/ui/ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
 
 #include <QApplication>
 #include <QDir>

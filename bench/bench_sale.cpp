@@ -14,7 +14,7 @@
 #include "pos/CustomListFrm.h"
 #include "pos/PosData.h"
 #include "platform/db/Database.h"
-#include "platform/ui/ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -79,15 +79,15 @@ void UserFrm::Form_Load()
 {
     // The controls start cleared and empty; the mode decides the rest.
     switch (g_UserType) {
-    case 0:
+    case EditorMode::Add:
         lblType->SetCaption(QStringLiteral("新增用户"));
         break;
-    case 1:
+    case EditorMode::Edit:
         lblType->SetCaption(QStringLiteral("修改用户"));
         txtUser->setEnabled(false);
         LoadUser();
         break;
-    case 2:
+    case EditorMode::View:
         lblType->SetCaption(QStringLiteral("用户查看"));
         txtUser->setEnabled(false);
         LoadUser();
@@ -153,12 +153,12 @@ QString UserFrm::GetRightsText() const
 
 void UserFrm::cmdSave_Click()
 {
-    if (g_UserType != 0 && g_UserType != 1)
+    if (g_UserType != EditorMode::Add && g_UserType != EditorMode::Edit)
         return;
     if (!CheckInput())
         return;
     const QString user = LoginNameOf(txtUser->Text());
-    if (g_UserType == 0)
+    if (g_UserType == EditorMode::Add)
         SaveNew(user);
     else
         SaveChange(user);

@@ -93,10 +93,10 @@ void UserListFrm::ReloadItem()
     ctList1->SetCellText(row, 5, rs["Note"].Text());
 }
 
-void UserListFrm::OpenEditor(quint8 mode)
+void UserListFrm::OpenEditor(EditorMode mode)
 {
     UserFrm& editor = ui::Instance<UserFrm>();
-    if (mode != 0)
+    if (mode != EditorMode::Add)
         editor.g_UserNameA = ctList1->CellText(ctList1->ListIndex(), 3);
     editor.g_UserType = mode;
     editor.ShowModal(this);
@@ -104,19 +104,19 @@ void UserListFrm::OpenEditor(quint8 mode)
 
 void UserListFrm::Command1_Click()
 {
-    OpenEditor(0);
+    OpenEditor(EditorMode::Add);
 }
 
 void UserListFrm::cmdEdit_Click()
 {
     if (ctList1->ListIndex() >= 0)
-        OpenEditor(1);
+        OpenEditor(EditorMode::Edit);
 }
 
 void UserListFrm::ctList1_DblClick()
 {
     if (ctList1->ListIndex() >= 0)
-        OpenEditor(2);
+        OpenEditor(EditorMode::View);
 }
 
 void UserListFrm::Command2_Click()

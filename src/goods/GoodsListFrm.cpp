@@ -118,7 +118,7 @@ void GoodsListFrm::cmdAdd_Click()
         return;
     }
     GoodsFrm& editor = ui::Instance<GoodsFrm>();
-    editor.g_GoodsType = 0;
+    editor.g_GoodsType = EditorMode::Add;
     editor.g_GoodsID.clear();
     editor.ShowModal(this);
 }
@@ -129,15 +129,15 @@ void GoodsListFrm::cmdEdit_Click()
         ui::Say(kNoRight);
         return;
     }
-    OpenSelected(1);
+    OpenSelected(EditorMode::Edit);
 }
 
 void GoodsListFrm::ctList1_DblClick()
 {
-    OpenSelected(2);
+    OpenSelected(EditorMode::View);
 }
 
-void GoodsListFrm::OpenSelected(quint8 type)
+void GoodsListFrm::OpenSelected(EditorMode type)
 {
     const std::optional<QString> id = SelectedCell(kIdCol, kNoRow);
     if (!id)
@@ -194,7 +194,7 @@ void GoodsListFrm::InGoodsMenu_Click()
     if (!SelectedCell(kBarCodeCol, QStringLiteral("未选定商品!")))
         return;
     InGoodsFrm& editor = ui::Instance<InGoodsFrm>();
-    editor.g_InGoodsType = 0;
+    editor.g_InGoodsType = EditorMode::Add;
     editor.g_InGoodsId.clear();
     // Loads the editor (its look-up timer starts) before the bar code is in the box.
     ui::Use<InGoodsFrm>().txtNo->SetText(ctList1->CellText(row, kBarCodeCol));

@@ -116,7 +116,7 @@ void InGoodsListFrm::cmdAdd_Click()
     if (!HasRight(0))
         return;
     InGoodsFrm& editor = ui::Instance<InGoodsFrm>();
-    editor.g_InGoodsType = 0;
+    editor.g_InGoodsType = EditorMode::Add;
     editor.ShowModal(this);
 }
 
@@ -124,15 +124,15 @@ void InGoodsListFrm::cmdEdit_Click()
 {
     if (!HasRight(1))
         return;
-    OpenSelected(1);
+    OpenSelected(EditorMode::Edit);
 }
 
 void InGoodsListFrm::ctList1_DblClick()
 {
-    OpenSelected(2);
+    OpenSelected(EditorMode::View);
 }
 
-void InGoodsListFrm::OpenSelected(quint8 type)
+void InGoodsListFrm::OpenSelected(EditorMode type)
 {
     const std::optional<QString> id = SelectedId();
     if (!id)

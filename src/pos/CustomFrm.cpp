@@ -37,7 +37,7 @@ ui::Label* InfoLabel(QWidget* parent, const QString& name, const QString& captio
 
 }  // namespace
 
-void CustomFrm::Open(quint8 type, const QString& operate, const QString& id, ui::Form* owner)
+void CustomFrm::Open(quint8 type, CustomOperate operate, const QString& id, ui::Form* owner)
 {
     CustomFrm& f = ui::Instance<CustomFrm>();
     f.Unload();  // a copy left loaded would keep the role it was loaded in
@@ -201,7 +201,7 @@ void CustomFrm::LoadEditorRole()
     cmdBarCode->setVisible(false);
     SetDefaultButton(nullptr);
 
-    if (g_CustomOperate == QLatin1String("add")) {
+    if (g_CustomOperate == CustomOperate::Add) {
         Frame1->SetCaption(QStringLiteral("新增会员"));
         comValidate->SetText(DefaultValidity(Today()));
         cmdSave->setEnabled(true);
@@ -209,14 +209,14 @@ void CustomFrm::LoadEditorRole()
         FillYears();
         SetDefaultButton(cmdSave);
         txtNo->setFocus();
-    } else if (g_CustomOperate == QLatin1String("edit")) {
+    } else if (g_CustomOperate == CustomOperate::Edit) {
         Frame1->SetCaption(QStringLiteral("修改会员"));
         cmdSave->setEnabled(true);
         Image1->setEnabled(true);
         txtNo->setEnabled(false);
         LoadCustomInfo();
         txtName->setFocus();
-    } else if (g_CustomOperate == QLatin1String("look")) {
+    } else if (g_CustomOperate == CustomOperate::Look) {
         Frame1->SetCaption(QStringLiteral("会员查看"));
         for (QWidget* w : std::initializer_list<QWidget*>{txtNo, txtName, comYear, txtCost}) {
             DisabledBackground(w, false);
@@ -375,7 +375,7 @@ void CustomFrm::Image1_Click()
         Say(QStringLiteral("销售状态下,不能修改照片."));
         return;
     }
-    if (g_CustomOperate == QLatin1String("look")) {
+    if (g_CustomOperate == CustomOperate::Look) {
         Say(QStringLiteral("查看状态下,不能修改照片."));
         return;
     }
@@ -401,7 +401,7 @@ bool CustomFrm::CheckInput()
     if (number.isEmpty())
         return refuse(QStringLiteral("会员号不能为空!"));
     // The number names the photo file: it must stay one name inside the picture folder.
-    if (g_CustomOperate == QLatin1String("add")) {
+    if (g_CustomOperate == CustomOperate::Add) {
         const QString problem = MemberNumberProblem(number);
         if (!problem.isEmpty())
             return refuse(problem);
@@ -442,9 +442,9 @@ MemberCard CustomFrm::ReadCard() const
 
 void CustomFrm::cmdSave_Click()
 {
-    if (g_CustomOperate == QLatin1String("add"))
+    if (g_CustomOperate == CustomOperate::Add)
         SaveAdd();
-    else if (g_CustomOperate == QLatin1String("edit"))
+    else if (g_CustomOperate == CustomOperate::Edit)
         SaveEdit();
     else {
         Say(QStringLiteral("你无权保存!"));
@@ -507,7 +507,7 @@ void CustomFrm::SaveEdit()
 void CustomFrm::Form_Unload(bool&)
 {
     g_CustomType = 0;
-    g_CustomOperate = QStringLiteral("0");
+    g_CustomOperate = CustomOperate::None;
 }
 
 void CustomFrm::Form_Unloaded()

@@ -182,7 +182,7 @@ void CustomListFrm::Check1_Click()
 
 void CustomListFrm::cmdAdd_Click()
 {
-    CustomFrm::Open(0, QStringLiteral("add"), QString(), this);
+    CustomFrm::Open(0, CustomOperate::Add, QString(), this);
 }
 
 void CustomListFrm::cmdEdit_Click()
@@ -193,7 +193,7 @@ void CustomListFrm::cmdEdit_Click()
         return;
     }
     const QString id = ctList1->CellText(row, 8);
-    CustomFrm::Open(0, QStringLiteral("edit"), id, this);
+    CustomFrm::Open(0, CustomOperate::Edit, id, this);
     if (IsLoaded())
         RefreshCustomRow(id, row);
 }
@@ -203,7 +203,7 @@ void CustomListFrm::ctList1_DblClick()
     const int row = ctList1->ListIndex();
     if (row < 0)
         return;
-    CustomFrm::Open(0, QStringLiteral("look"), ctList1->CellText(row, 8), this);
+    CustomFrm::Open(0, CustomOperate::Look, ctList1->CellText(row, 8), this);
 }
 
 void CustomListFrm::cmdDel_Click()

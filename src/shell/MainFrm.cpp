@@ -15,6 +15,28 @@ QString NowText()
     return DateTimeText(Now());
 }
 
+// The toolbar, left to right. A button's key is the name of the menu item whose command it runs.
+struct ToolbarSlot {
+    const char* key;  // nullptr: a separator
+    const char* caption;
+    const char* tooltip;
+    ToolbarIcon picture;
+    void (MainFrm::*command)();
+};
+const ToolbarSlot kToolbar[] = {
+    {"InGoodsMenu", "进货", "进货列表", ToolbarIcon::InGoods, &MainFrm::InGoodsMenu_Click},
+    {"SaleGoodsMenu", "销货", "销售列表", ToolbarIcon::SaleGoods, &MainFrm::SaleGoodsMenu_Click},
+    {"WareHouseMenu", "存货", "存货清单", ToolbarIcon::WareHouse, &MainFrm::WareHouseMenu_Click},
+    {},
+    {"CustomMenu", "会员", "新增会员", ToolbarIcon::Member, &MainFrm::CustomMenu_Click},
+    {"GoodsMsMenu", "商品", "新增库存商品", ToolbarIcon::Goods, &MainFrm::GoodsMsMenu_Click},
+    {"TongJiMenu", "统计", "统计列表", ToolbarIcon::Figures, &MainFrm::TongJiMenu_Click},
+    {},
+    {"BackUpMenu", "备份", "数据备份", ToolbarIcon::Backup, &MainFrm::BackUpMenu_Click},
+    {"HelpMenu", "帮助", "在线帮助", ToolbarIcon::Help, &MainFrm::HelpMenu_Click},
+    {"ExitMenu", "退出", "退出", ToolbarIcon::Exit, &MainFrm::ExitMenu_Click},
+};
+
 }  // namespace
 
 void MainFrm::Build()
@@ -29,26 +51,12 @@ void MainFrm::Build()
 
     Toolbar1 = new ui::Toolbar(c, "Toolbar1", 0, 30, 9255, 495);
     Toolbar1->setFont(ui::DesignFont(9));
-    struct Slot {
-        const char* caption;
-        const char* key;
-        const char* tooltip;
-    };
-    const Slot buttons[] = {
-        {"进货", "InGoodsMenu", "进货列表"}, {"销货", "SaleGoodsMenu", "销售列表"},
-        {"存货", "WareHouseMenu", "存货清单"}, {nullptr, nullptr, nullptr},
-        {"会员", "CustomMenu", "新增会员"},   {"商品", "GoodsMsMenu", "新增库存商品"},
-        {"统计", "TongJiMenu", "统计列表"},   {nullptr, nullptr, nullptr},
-        {"备份", "BackUpMenu", "数据备份"},   {"帮助", "HelpMenu", "在线帮助"},
-        {"退出", "ExitMenu", "退出"},
-    };
-    for (const Slot& s : buttons) {
-        if (!s.key) {
+    for (const ToolbarSlot& s : kToolbar) {
+        if (!s.key)
             Toolbar1->AddSeparator();
-            continue;
-        }
-        const QString key = QString::fromLatin1(s.key);
-        Toolbar1->AddButton(key, QString::fromUtf8(s.caption), QString::fromUtf8(s.tooltip), ToolbarPicture(key));
+        else
+            Toolbar1->AddButton(QString::fromLatin1(s.key), QString::fromUtf8(s.caption),
+                                QString::fromUtf8(s.tooltip), ToolbarPicture(s.picture));
     }
     Toolbar1->OnButtonClick = [this](const QString& key) { Toolbar1_ButtonClick(key); };
 
@@ -280,16 +288,9 @@ void MainFrm::ExitMenu_Click()
 
 void MainFrm::Toolbar1_ButtonClick(const QString& key)
 {
-    static const std::pair<const char*, void (MainFrm::*)()> keys[] = {
-        {"InGoodsMenu", &MainFrm::InGoodsMenu_Click}, {"SaleGoodsMenu", &MainFrm::SaleGoodsMenu_Click},
-        {"WareHouseMenu", &MainFrm::WareHouseMenu_Click}, {"CustomMenu", &MainFrm::CustomMenu_Click},
-        {"GoodsMsMenu", &MainFrm::GoodsMsMenu_Click}, {"HelpMenu", &MainFrm::HelpMenu_Click},
-        {"BackUpMenu", &MainFrm::BackUpMenu_Click}, {"ExitMenu", &MainFrm::ExitMenu_Click},
-        {"TongJiMenu", &MainFrm::TongJiMenu_Click},
-    };
-    for (const auto& [k, command] : keys)
-        if (key == QLatin1String(k)) {
-            (this->*command)();
+    for (const ToolbarSlot& s : kToolbar)
+        if (s.key && key == QLatin1String(s.key)) {
+            (this->*s.command)();
             return;
         }
 }

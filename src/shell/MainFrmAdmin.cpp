@@ -34,7 +34,7 @@ void MainFrm::UserInfoMenu_Click()
         return;
     }
     UserFrm& editor = ui::Instance<UserFrm>();
-    editor.g_UserType = 2;
+    editor.g_UserType = EditorMode::View;
     editor.g_UserNameA = gUserName;
     ShowOwnAccount(this);
 }
@@ -45,7 +45,7 @@ void MainFrm::Tip_Click()
         return;
     UserFrm& editor = ui::Instance<UserFrm>();
     editor.g_UserNameA = gUserName;
-    editor.g_UserType = 2;
+    editor.g_UserType = EditorMode::View;
     ShowOwnAccount(this);
 }
 

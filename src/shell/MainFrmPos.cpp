@@ -23,7 +23,7 @@ void MainFrm::cmdSale_Click()
     // The number as typed: one with spaces around it matches no card (a walk-in sale).
     const db::Value id =
         gDB.Scalar(QStringLiteral("select top 1 ID from tCustomer where BarCode=? order by ID"), {txtNo->Text()});
-    CustomFrm::Open(1, {}, id.IsEmpty() ? QString() : id.Text(), this);
+    CustomFrm::Open(1, CustomOperate::None, id.IsEmpty() ? QString() : id.Text(), this);
 }
 
 void MainFrm::ctList1_DblClick()
@@ -65,7 +65,7 @@ void MainFrm::PopupMemberMenu_Click()
         Say(QStringLiteral("不存在此会员的信息"));
         return;
     }
-    CustomFrm::Open(0, QStringLiteral("look"), id.Text(), this);
+    CustomFrm::Open(0, CustomOperate::Look, id.Text(), this);
 }
 
 void MainFrm::CustomMenu_Click()

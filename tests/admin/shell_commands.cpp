@@ -93,13 +93,13 @@ TEST_F(MainCommandsTest, OwnAccountFromTheMenuAndTheStatusLine)
             EXPECT_FALSE(f.cmdSave->isEnabled());
             f.cmdExit->click();
         });
-        ui::Instance<UserFrm>().g_UserType = 0;
+        ui::Instance<UserFrm>().g_UserType = EditorMode::Add;
         ui::Instance<UserFrm>().g_UserNameA = "someone";
         if (i == 0)
             m.MenuItem("UserInfoMenu")->trigger();
         else
             m.Tip[2]->OnClick();
-        EXPECT_EQ(ui::Instance<UserFrm>().g_UserType, 2);
+        EXPECT_EQ(ui::Instance<UserFrm>().g_UserType, EditorMode::View);
         EXPECT_EQ(ui::Instance<UserFrm>().g_UserNameA, "op1");
     }
     EXPECT_EQ(script.ModalShows().size(), 2u);

@@ -14,7 +14,7 @@ namespace {
 
 class MemberTest : public PosTest {
 protected:
-    CustomFrm& OpenCard(const QString& operate, const QString& id = {})
+    CustomFrm& OpenCard(CustomOperate operate, const QString& id = {})
     {
         CustomFrm& f = ui::Instance<CustomFrm>();
         f.g_CustomType = 0;
@@ -60,7 +60,7 @@ protected:
 TEST_F(MemberTest, AddSavesTheTrimmedCardAndBooksANewMember)
 {
     CustomListFrm& list = ui::Use<CustomListFrm>();
-    CustomFrm& f = OpenCard("add");
+    CustomFrm& f = OpenCard(CustomOperate::Add);
     EXPECT_EQ(f.Caption(), "会员管理");
     EXPECT_EQ(f.Frame1->title(), "新增会员");
     EXPECT_EQ(f.comValidate->Text(), "2025-3-15");
@@ -125,7 +125,7 @@ TEST_F(MemberTest, InputChecksStopAtTheFirstFailingRule)
         {"1", "a", "1980", "2025-1-1", "10元", "会员费只能为数字!"},
         {"1", "a", "1980", "2025-1-1", "32767.5", "会员费超出范围(-32768~32767)!"},
     };
-    CustomFrm& f = OpenCard("add");
+    CustomFrm& f = OpenCard(CustomOperate::Add);
     for (const Case& c : cases) {
         Fill(f, QString::fromUtf8(c.number), QString::fromUtf8(c.name), QString::fromUtf8(c.year),
              QString::fromUtf8(c.validity), QString::fromUtf8(c.cost));
@@ -144,7 +144,7 @@ TEST_F(MemberTest, InputChecksStopAtTheFirstFailingRule)
 TEST_F(MemberTest, ValidityBeforeTodayAsksAndAnExistingNumberIsRefused)
 {
     AddMember("0077", "2025-1-1");
-    CustomFrm& f = OpenCard("add");
+    CustomFrm& f = OpenCard(CustomOperate::Add);
     Fill(f, "5", "王五", "1990", "2024-3-14", "50");
     script.QueueAnswer(ui::Answer::Cancel);
     f.cmdSave->click();
@@ -173,7 +173,7 @@ TEST_F(MemberTest, EditBooksTheFeeChangeAndRewritesTheListRow)
     const QString id = AddMember("0012", "2025-1-1", 200, "2024-1-5");
     CustomListFrm& list = ui::Use<CustomListFrm>();
     list.ctList1->SetListIndex(0);
-    CustomFrm& f = OpenCard("edit", id);
+    CustomFrm& f = OpenCard(CustomOperate::Edit, id);
     EXPECT_EQ(f.Frame1->title(), "修改会员");
     EXPECT_FALSE(f.txtNo->isEnabled());
     EXPECT_EQ(f.txtNo->Text(), "0012");
@@ -197,7 +197,7 @@ TEST_F(MemberTest, EditBooksTheFeeChangeAndRewritesTheListRow)
 
     // Without a fee change: no question, nothing added, the figures still saved.
     gDB.Execute("update tTongJi set nMemberCost=0");
-    CustomFrm& again = OpenCard("edit", id);
+    CustomFrm& again = OpenCard(CustomOperate::Edit, id);
     again.cmdSave->click();
     EXPECT_EQ(Last().text, "修改成功保存!");
     EXPECT_EQ(DayTotals().nMemberCost, 60);
@@ -208,12 +208,12 @@ TEST_F(MemberTest, RightsAreTestedWhenSaving)
 {
     const QString id = AddMember("0012", "2025-1-1");
     gCustomRights = {0, 0, 1};
-    CustomFrm& add = OpenCard("add");
+    CustomFrm& add = OpenCard(CustomOperate::Add);
     Fill(add, "1", "a", "1980", "2025-1-1", "10");
     add.cmdSave->click();
     EXPECT_EQ(Last().text, "您无此项权限!");
     add.cmdExit->click();
-    CustomFrm& edit = OpenCard("edit", id);
+    CustomFrm& edit = OpenCard(CustomOperate::Edit, id);
     edit.cmdSave->click();
     EXPECT_EQ(Last().text, "您无此项权限!");
     EXPECT_EQ(Scalar("select count(*) from tCustomer"), "1");
@@ -228,7 +228,7 @@ TEST_F(MemberTest, RightsAreTestedWhenSaving)
 TEST_F(MemberTest, LookShowsTheCardAndSavesNothing)
 {
     const QString id = AddMember("0012", "2025-1-1");
-    CustomFrm& f = OpenCard("look", id);
+    CustomFrm& f = OpenCard(CustomOperate::Look, id);
     EXPECT_EQ(f.Frame1->title(), "会员查看");
     for (QWidget* w : std::initializer_list<QWidget*>{f.txtNo, f.txtName, f.comYear, f.txtCost, f.Gendar[0],
                                                       f.Gendar[1], f.cmdSave})
@@ -247,7 +247,7 @@ TEST_F(MemberTest, LookShowsTheCardAndSavesNothing)
 
 TEST_F(MemberTest, PhotoTakenIsWrittenAsABitmapByTheSaveOnly)
 {
-    CustomFrm& f = OpenCard("add");
+    CustomFrm& f = OpenCard(CustomOperate::Add);
     gShootOK = true;  // the editor clears it before the capture shows
     script.OnModal<ShootFrm>([](ShootFrm&) { EXPECT_FALSE(gShootOK); });
     SnapshotOnNextShoot({480, 200});
@@ -269,7 +269,7 @@ TEST_F(MemberTest, PhotoTakenIsWrittenAsABitmapByTheSaveOnly)
     EXPECT_EQ(LoadPhoto("M1").size(), QSize(480, 200));
 
     // The card shows it again, read by its content.
-    CustomFrm& look = OpenCard("look", Scalar("select ID from tCustomer"));
+    CustomFrm& look = OpenCard(CustomOperate::Look, Scalar("select ID from tCustomer"));
     EXPECT_EQ(look.Image1->Width(), 240 * gTwipsPerPixelX);
 }
 
@@ -281,7 +281,7 @@ TEST_F(MemberTest, OldPhotoStaysUntilTheCardIsCommitted)
     list.ctList1->SetListIndex(0);
 
     // A snapshot dropped with 退出 leaves the stored photo.
-    CustomFrm& f = OpenCard("edit", id);
+    CustomFrm& f = OpenCard(CustomOperate::Edit, id);
     SnapshotOnNextShoot({64, 48});
     f.Image1_Click();
     f.cmdExit->click();
@@ -289,7 +289,7 @@ TEST_F(MemberTest, OldPhotoStaysUntilTheCardIsCommitted)
 
     // A failing save writes nothing: the card, the figures and the old photo stay.
     gDB.Execute("create trigger fail_card before update on tCustomer begin select raise(abort, 'disk full'); end");
-    CustomFrm& g = OpenCard("edit", id);
+    CustomFrm& g = OpenCard(CustomOperate::Edit, id);
     SnapshotOnNextShoot({64, 48});
     g.Image1_Click();
     g.txtCost->SetText("90");
@@ -312,7 +312,7 @@ TEST_F(MemberTest, OldPhotoStaysUntilTheCardIsCommitted)
 TEST_F(MemberTest, CardSavedWithoutAPictureHasNoPhotoFile)
 {
     WritePhoto(Pic() + "M3.jpg", {10, 10});  // left by an earlier card of that number
-    CustomFrm& f = OpenCard("add");
+    CustomFrm& f = OpenCard(CustomOperate::Add);
     Fill(f, "M3", "孙七", "1970", "2025-1-1", "0");
     f.cmdSave->click();
     EXPECT_EQ(Last().text, "成功保存!");
@@ -372,7 +372,7 @@ TEST_F(MemberTest, AStoredNumberThatCannotNameAFileNeverReachesThePictureFolder)
     // A card written by other means: it still shows and saves, but no photo is read or written.
     const QString id = AddMember("../M4", "2025-1-1");
     WritePhoto(gAppPath + "DB/M4.jpg", {10, 10});
-    CustomFrm& f = OpenCard("edit", id);
+    CustomFrm& f = OpenCard(CustomOperate::Edit, id);
     EXPECT_TRUE(f.Image1->pixmap().isNull());
     SnapshotOnNextShoot({64, 48});
     f.Image1_Click();

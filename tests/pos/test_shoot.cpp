@@ -1,6 +1,6 @@
 #include "support/AppFixture.h"
 
-#include "platform/capture/FakeDevice.h"
+#include "support/FakeDevice.h"
 #include "pos/ShootFrm.h"
 
 #include <QDir>

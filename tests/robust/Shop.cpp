@@ -148,7 +148,7 @@ Operation NewCard(const QString& number, const QString& name, const QString& yea
     op.open = [=](ui::ScriptedInteraction&) {
         CustomFrm& f = Fresh<CustomFrm>();
         f.g_CustomType = 0;
-        f.g_CustomOperate = QStringLiteral("add");
+        f.g_CustomOperate = CustomOperate::Add;
         f.g_CustomID.clear();
         f.Show();
         f.txtNo->SetText(number);
@@ -172,7 +172,7 @@ Operation EditCard(const QString& number, const QString& name, const QString& co
     op.open = [=](ui::ScriptedInteraction&) {
         CustomFrm& f = Fresh<CustomFrm>();
         f.g_CustomType = 0;
-        f.g_CustomOperate = QStringLiteral("edit");
+        f.g_CustomOperate = CustomOperate::Edit;
         f.g_CustomID = Text(gDB.Scalar(QStringLiteral("select ID from tCustomer where BarCode=?"), {number}));
         f.Show();
         f.txtName->SetText(name);
@@ -252,7 +252,7 @@ Operation GoodsSave(const QString& editCode, const QString& code, const QString&
     op.name = adding ? QStringLiteral("新商品") : QStringLiteral("商品修改");
     op.open = [=](ui::ScriptedInteraction&) {
         GoodsFrm& f = Fresh<GoodsFrm>();
-        f.g_GoodsType = adding ? 0 : 1;
+        f.g_GoodsType = adding ? EditorMode::Add : EditorMode::Edit;
         f.g_GoodsID = adding ? QString()
                              : Text(gDB.Scalar(QStringLiteral("select ID from tGoods where BarCode=?"), {editCode}));
         f.Show();
@@ -284,7 +284,7 @@ Operation ReceiptSave(const QString& editOf, const QString& code, const QString&
     op.name = adding ? QStringLiteral("进货") : QStringLiteral("进货修改");
     op.open = [=](ui::ScriptedInteraction&) {
         InGoodsFrm& f = Fresh<InGoodsFrm>();
-        f.g_InGoodsType = adding ? 0 : 1;
+        f.g_InGoodsType = adding ? EditorMode::Add : EditorMode::Edit;
         f.g_InGoodsId =
             adding ? QString()
                    : Text(gDB.Scalar(QStringLiteral("select max(ID) from tInGoods where BarCode=?"), {editOf}));

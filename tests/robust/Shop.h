@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
-#include "platform/ui/ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
 
 #include <QDateTime>
 #include <QString>

@@ -8,7 +8,7 @@
 #include "core/modMain.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
 #include "support/Titles.h"
 
 #include <QApplication>

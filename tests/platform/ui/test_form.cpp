@@ -1,6 +1,6 @@
 // Form lifecycle, modal shows through the scripted interaction, default and cancel buttons,
 // twips geometry and resize.
-#include "platform/ui/ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
 #include "platform/ui/Ui.h"
 
 #include <gtest/gtest.h>

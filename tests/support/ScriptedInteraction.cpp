@@ -1,4 +1,4 @@
-#include "platform/ui/ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
 
 #include "platform/ui/Controls.h"
 
