@@ -34,11 +34,6 @@ RightsBoxes RightsBoxesOf(const QString& qx)
     return boxes;
 }
 
-QString LoginNameOf(const QString& typed)
-{
-    return typed.trimmed().toLower();
-}
-
 bool IsReservedLoginName(const QString& typed)
 {
     return LoginNameOf(typed) == u"admin" || typed.trimmed() == kAdminName;

@@ -2,6 +2,8 @@
 // input checks of the operator editor and the password change.
 #pragma once
 
+#include "core/Login.h"
+
 #include <QString>
 
 #include <array>
@@ -18,8 +20,6 @@ QString RightsText(const RightsBoxes& boxes);
 // only when it is exactly "1".
 RightsBoxes RightsBoxesOf(const QString& qx);
 
-// A login name as it is stored and looked up: trimmed and in lower case.
-QString LoginNameOf(const QString& typed);
 // "admin" in any letter case and "管理员", blanks around them ignored.
 bool IsReservedLoginName(const QString& typed);
 
