@@ -109,6 +109,13 @@ void AddTodayTongJi()
     AddTongJiRow(TodayKey());
 }
 
+void StartTodayTongJi()
+{
+    db::Transaction t(gDB);
+    AddTodayTongJi();
+    t.Commit();
+}
+
 void SaveTongJi(const DayFigures& f, FigureKind kind)
 {
     const QString key = DateKey(f.day);
