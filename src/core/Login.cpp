@@ -31,7 +31,7 @@ LoginChoices ReadLoginChoices()
     return choices;
 }
 
-LoginResult LogIn(const QString& typedName, const QString& password)
+LoginResult TryLogIn(const QString& typedName, const QString& password)
 {
     const QString name = LoginNameOf(typedName);
     const QString typedHash = MD5String(password);

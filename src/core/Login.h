@@ -27,4 +27,4 @@ enum class LoginResult {
 // Checks the typed name (as LoginNameOf) and password. On success, in one
 // transaction: raises an operator's login count, adds the log row and stores the last
 // login name; after the commit, sets the current operator and the rights.
-LoginResult LogIn(const QString& typedName, const QString& password);
+LoginResult TryLogIn(const QString& typedName, const QString& password);

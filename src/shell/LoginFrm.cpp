@@ -87,7 +87,7 @@ void LoginFrm::UserName_GotFocus()
 
 void LoginFrm::Command1_Click()
 {
-    switch (LogIn(UserName->Text(), Password->Text())) {
+    switch (TryLogIn(UserName->Text(), Password->Text())) {
     case LoginResult::LoggedIn:
         break;
     case LoginResult::NoSuchUser:

@@ -43,9 +43,9 @@ TEST_F(LoginTest, RefusedLoginsWriteNothing)
         {"", "", LoginResult::NoSuchUser},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LogIn(QString::fromUtf8(c.name), QString::fromUtf8(c.password)), c.result) << c.name;
+        EXPECT_EQ(TryLogIn(QString::fromUtf8(c.name), QString::fromUtf8(c.password)), c.result) << c.name;
     gDB.Execute("delete from tSetting where Key='admin'");
-    EXPECT_EQ(LogIn(kAdminName, "888888"), LoginResult::NoPasswordRow);
+    EXPECT_EQ(TryLogIn(kAdminName, "888888"), LoginResult::NoPasswordRow);
     EXPECT_EQ(Written(), "0||");
     EXPECT_EQ(gUserName, "");
     EXPECT_EQ(gCustomRights, (RightsGroup{0, 0, 0}));
@@ -58,7 +58,7 @@ TEST_F(LoginTest, ALoginWritesCountLogAndNameThenSetsTheOperator)
     EXPECT_EQ(first.lastName, "");
     EXPECT_EQ(Scalar("select Note from tSetting where Key='preuserlogin'"), "上次登录的用户名称");
 
-    EXPECT_EQ(LogIn(" OP1 ", "pw"), LoginResult::LoggedIn);
+    EXPECT_EQ(TryLogIn(" OP1 ", "pw"), LoginResult::LoggedIn);
     EXPECT_EQ(Written(), "1|op1 " + TodayKey() + ' ' + NowTimeText() + "|op1");
     EXPECT_EQ(gUserName, "op1");
     EXPECT_EQ(gUserDisplayName, "收银员");
@@ -66,7 +66,7 @@ TEST_F(LoginTest, ALoginWritesCountLogAndNameThenSetsTheOperator)
     EXPECT_EQ(gInGoodsRights, (RightsGroup{0, 1, 0}));
     EXPECT_EQ(ReadLoginChoices().lastName, "op1");
 
-    EXPECT_EQ(LogIn(" 管理员", "888888"), LoginResult::LoggedIn);
+    EXPECT_EQ(TryLogIn(" 管理员", "888888"), LoginResult::LoggedIn);
     EXPECT_EQ(Scalar("select LoginCount from tUser where UserName='op1'"), "1");
     EXPECT_EQ(Scalar("select count(*) from tLog where UserName='管理员'"), "1");
     EXPECT_EQ(gUserName, kAdminName);
