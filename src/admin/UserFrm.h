@@ -47,6 +47,4 @@ private:
     QString GetRightsText() const;
     void SetInputEnabled(bool on);
     std::array<std::array<ui::CheckBox*, 3>*, 4> RightsArrays();
-    void SaveNew(const QString& user);
-    void SaveChange(const QString& user);
 };

@@ -1,13 +1,7 @@
 #include "admin/UserListFrm.h"
 
 #include "admin/UserFrm.h"
-#include "core/modMain.h"
-
-namespace {
-
-const QString kUserQuery = QStringLiteral("select * from tUser where UserName=?");
-
-}  // namespace
+#include "admin/UserRules.h"
 
 void UserListFrm::Build()
 {
@@ -46,36 +40,18 @@ void UserListFrm::Form_Load()
     LoadUserList();
 }
 
-namespace {
-
-QStringList UserRow(int number, const db::Field& name, const db::Field& user, const db::Field& count,
-                    const db::Field& note)
-{
-    return {QString::number(number), name.Text(), user.Text(), count.Text(), note.Text()};
-}
-
-}  // namespace
-
 void UserListFrm::LoadUserList()
 {
     ctList1->Clear();
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select * from tUser"));
-    const db::Field name = rs["Name1"], user = rs["UserName"], count = rs["LoginCount"], note = rs["Note"];
-    int number = 1;
-    for (; !rs.Eof(); rs.MoveNext())
-        ctList1->AddRow(UserRow(number++, name, user, count, note));
+    ctList1->AddRows(OperatorListRows());
 }
 
 void UserListFrm::AddNewItem(const QString& sUser)
 {
     if (sUser.isEmpty())
         return;
-    db::Recordset rs(gDB);
-    rs.Open(kUserQuery, {sUser});
-    if (rs.Eof())
-        return;
-    ctList1->AddRow(UserRow(ctList1->ListCount() + 1, rs["Name1"], rs["UserName"], rs["LoginCount"], rs["Note"]));
+    if (const std::optional<OperatorRecord> r = ReadOperator(sUser))
+        ctList1->AddRow(OperatorListCells(ctList1->ListCount() + 1, *r));
 }
 
 void UserListFrm::ReloadItem()
@@ -83,14 +59,13 @@ void UserListFrm::ReloadItem()
     const int row = ctList1->ListIndex();
     if (row < 0)
         return;
-    db::Recordset rs(gDB);
-    rs.Open(kUserQuery, {ctList1->CellText(row, 3)});
-    if (rs.Eof())
+    const std::optional<OperatorRecord> r = ReadOperator(ctList1->CellText(row, 3));
+    if (!r)
         return;
-    ctList1->SetCellText(row, 2, rs["Name1"].Text());
-    ctList1->SetCellText(row, 3, rs["UserName"].Text());
-    ctList1->SetCellText(row, 4, rs["LoginCount"].Text());
-    ctList1->SetCellText(row, 5, rs["Note"].Text());
+    ctList1->SetCellText(row, 2, r->name);
+    ctList1->SetCellText(row, 3, r->user);
+    ctList1->SetCellText(row, 4, r->logins);
+    ctList1->SetCellText(row, 5, r->note);
 }
 
 void UserListFrm::OpenEditor(EditorMode mode)
@@ -131,7 +106,7 @@ void UserListFrm::Command2_Click()
     if (ui::UI().MsgBox(QStringLiteral("是否确定删除:") + user + u'?', QStringLiteral("删除确认"),
                         ui::MsgButtons::OKCancel, ui::MsgIcon::None) != ui::Answer::OK)
         return;
-    gDB.Execute(QStringLiteral("delete from tUser where UserName=?"), {user});
+    DeleteOperator(user);
     ctList1->RemoveItem(row);
     ui::UI().MsgBox(QStringLiteral("成功删除!"), QStringLiteral("成功"), ui::MsgButtons::OK, ui::MsgIcon::None);
 }

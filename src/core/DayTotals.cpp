@@ -159,6 +159,13 @@ void AddTodayTongJi()
     AddTongJiRow(Today());
 }
 
+void StartTodayTongJi()
+{
+    db::Transaction t(gDB);
+    AddTodayTongJi();
+    t.Commit();
+}
+
 void SaveTongJi(const DayFigures& f, FigureKind kind)
 {
     AddTongJiRow(f.day);

@@ -40,6 +40,8 @@ DayFigures TodayFigures();
 
 // Creates today's tTongJi row, holding the day's count, when it is missing.
 void AddTodayTongJi();
+// AddTodayTongJi in a transaction of its own.
+void StartTodayTongJi();
 // Writes the kind's columns of f into f.day's tTongJi row, creating the row (as
 // AddTodayTongJi does) when it is missing. Runs inside the caller's transaction.
 void SaveTongJi(const DayFigures& f, FigureKind kind);

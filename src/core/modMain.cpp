@@ -101,6 +101,11 @@ QString WaitForDB()
     return p.notice;
 }
 
+void CloseDB()
+{
+    gDB.Close();
+}
+
 const RightsGroup& RightsOf(RightsKind kind)
 {
     switch (kind) {

@@ -33,6 +33,8 @@ void OpenDBInBackground();
 // Waits for OpenDBInBackground (nothing to wait for: returns at once), rethrows its
 // failure once, and returns its notice.
 QString WaitForDB();
+// Closes gDB (the program ends, or leaves without logging in).
+void CloseDB();
 QString FormatDate(const QString& dateText);
 void ParseRights(const QString& qx);
 void SetAllRights(quint8 flag);

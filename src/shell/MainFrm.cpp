@@ -5,6 +5,7 @@
 #include "core/Convert.h"
 #include "shell/Pictures.h"
 #include "core/Settings.h"
+#include "core/TodaySales.h"
 
 #include "core/Clock.h"
 
@@ -205,11 +206,7 @@ QAction* MainFrm::MenuItem(const QString& name) const
 void MainFrm::Form_Load()
 {
     Toolbar1->SetShowFocusRect(false);
-    {
-        db::Transaction t(gDB);
-        AddTodayTongJi();
-        t.Commit();
-    }
+    StartTodayTongJi();
     Tip[1]->SetCaption(IsAdmin() ? gUserName : gUserName + u'(' + gUserDisplayName + u')');
     Tip[3]->SetCaption(NowText());
     LoadTodaySaleList();
@@ -268,7 +265,7 @@ void MainFrm::Form_Unload(bool& cancel)
         return;
     }
     Timer1->SetEnabled(false);
-    gDB.Close();
+    CloseDB();
     ui::UnloadAll();
 }
 
@@ -311,48 +308,10 @@ void MainFrm::AboutMeMenu_Click()
     ui::Use<AboutFrm>().ShowModal(this);
 }
 
-namespace {
-
-// The tSale columns of a today's-sales row, resolved once for a loop over rows.
-struct SaleColumns {
-    explicit SaleColumns(db::Recordset& rs)
-        : time(rs["Time1"]), member(rs["CustomName"]), goods(rs["GoodsName"]), size(rs["GoodsSize"]),
-          count(rs["nCount"]), value(rs["nValue"]), op(rs["Operator"]), id(rs["ID"])
-    {
-    }
-    QStringList Cells(int number) const
-    {
-        QStringList cells;
-        cells.reserve(9);
-        cells << QString::number(number) << time.Text() << member.Text() << goods.Text() << size.Text()
-              << count.Text() << value.Text() << op.Text() << id.Text();
-        return cells;
-    }
-    db::Field time, member, goods, size, count, value, op, id;
-};
-
-}  // namespace
-
-QStringList SaleRowCells(db::Recordset& rs, int number)
-{
-    return SaleColumns(rs).Cells(number);
-}
-
-std::vector<QStringList> SaleRows(db::Recordset& rs)
-{
-    std::vector<QStringList> rows;
-    const SaleColumns columns(rs);
-    for (int number = 1; !rs.Eof(); rs.MoveNext())
-        rows.push_back(columns.Cells(number++));
-    return rows;
-}
-
 void MainFrm::LoadTodaySaleList()
 {
     ctList1->Clear();
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select * from tSale where Date1=? order by ID desc"), {TodayKey()});
-    ctList1->AddRows(SaleRows(rs));
+    ctList1->AddRows(TodaySaleRows());
 }
 
 void MainFrm::AddNewItem(qint64 sID)
@@ -364,11 +323,10 @@ void MainFrm::AddNewItem(qint64 sID)
             ctList1->SetListIndex(row);
             return;
         }
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select * from tSale where ID=?"), {sID});
-    if (rs.Eof())
+    const std::optional<QStringList> cells = SaleRowOf(sID, ctList1->ListCount() + 1);
+    if (!cells)
         return;
-    ctList1->AddRow(SaleRowCells(rs, ctList1->ListCount() + 1));
+    ctList1->AddRow(*cells);
     ctList1->SetListIndex(ctList1->ListCount() - 1);
 }
 
