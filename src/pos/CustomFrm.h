@@ -9,10 +9,8 @@
 #include <array>
 #include <vector>
 
-namespace db {
-class Recordset;
-}
 struct MemberCard;
+struct StoredCard;
 
 class CustomFrm : public ui::Form {
     Q_OBJECT
@@ -77,7 +75,7 @@ private:
     void LoadSaleRole();
     void LoadEditorRole();
     void ClearState();
-    void ShowCard(db::Recordset& rs);
+    void ShowCard(const StoredCard& card);
     void SetPhoto(const QImage& picture);
     void FitPhoto();
     void FillYears();
