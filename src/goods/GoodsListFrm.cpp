@@ -73,11 +73,8 @@ void GoodsListFrm::Form_Load()
 void GoodsListFrm::LoadGoodsList()
 {
     ctList1->Clear();
-    db::Recordset rs(gDB);
-    rs.Open(GoodsListSql());
-    int number = 1;
-    for (; !rs.Eof(); rs.MoveNext())
-        ctList1->AddRow(GoodsRowCells(ReadGoods(rs), number++));
+    for (const QStringList& cells : GoodsListRows())
+        ctList1->AddRow(cells);
 }
 
 void GoodsListFrm::AddNewItem(const QString& sBarCode)

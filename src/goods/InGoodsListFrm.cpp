@@ -58,11 +58,8 @@ void InGoodsListFrm::Form_Load()
 void InGoodsListFrm::LoadInGoodsList()
 {
     ctList1->Clear();
-    db::Recordset rs(gDB);
-    rs.Open(ReceiptListSql());
-    int number = 1;
-    for (; !rs.Eof(); rs.MoveNext())
-        ctList1->AddRow(ReceiptRowCells(ReadReceipt(rs), number++));
+    for (const QStringList& cells : ReceiptListRows())
+        ctList1->AddRow(cells);
 }
 
 void InGoodsListFrm::AddNewItem(const QString& sBarCode)

@@ -93,6 +93,17 @@ QStringList GoodsRowCells(const GoodsItem& g, int number)
             QString::number(g.id)};
 }
 
+std::vector<QStringList> GoodsListRows()
+{
+    std::vector<QStringList> rows;
+    db::Recordset rs(gDB);
+    rs.Open(GoodsListSql());
+    int number = 1;
+    for (; !rs.Eof(); rs.MoveNext())
+        rows.push_back(GoodsRowCells(ReadGoods(rs), number++));
+    return rows;
+}
+
 QString CheckGoodsInput(const GoodsInput& in)
 {
     if (in.barCode.trimmed().isEmpty())
@@ -204,6 +215,17 @@ QStringList ReceiptRowCells(const Receipt& r, int number)
     return {QString::number(number), r.barCode,           r.name,     r.size,
             QString::number(r.quantity), FormatAmount(r.cost), r.userName, r.date,
             QString::number(r.id)};
+}
+
+std::vector<QStringList> ReceiptListRows()
+{
+    std::vector<QStringList> rows;
+    db::Recordset rs(gDB);
+    rs.Open(ReceiptListSql());
+    int number = 1;
+    for (; !rs.Eof(); rs.MoveNext())
+        rows.push_back(ReceiptRowCells(ReadReceipt(rs), number++));
+    return rows;
 }
 
 QString CheckReceiptInput(const QString& barCode, const QString& name, const QString& size,

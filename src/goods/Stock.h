@@ -9,12 +9,16 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // Quantities and the goods counters are 16-bit.
 bool FitsCounter(qint64 value);
 
 // The eleven cells of a goods list row.
 QStringList GoodsRowCells(const GoodsItem& g, int number);
+
+// Every goods list row, numbered from 1, by brand, then size.
+std::vector<QStringList> GoodsListRows();
 
 // The goods editor's input, as typed.
 struct GoodsInput {
@@ -53,6 +57,9 @@ QString ReceiptListSql();
 Receipt ReadReceipt(db::Recordset& rs);
 // The nine cells of a receipt list row.
 QStringList ReceiptRowCells(const Receipt& r, int number);
+
+// Every receipt list row, numbered from 1, newest day first.
+std::vector<QStringList> ReceiptListRows();
 
 // The stock-in editor's input checks, in order; the message of the first failing one,
 // empty when all pass. The quantity must be a number that fits a counter once rounded,

@@ -7,6 +7,7 @@
 #include "pos/CustomListFrm.h"
 #include "pos/Pos.h"
 #include "platform/ui/Interaction.h"
+#include "pos/MemberRules.h"
 #include "pos/PosData.h"
 #include "pos/SaleListFrm.h"
 #include "pos/ShootFrm.h"
@@ -176,15 +177,13 @@ void CustomFrm::LoadSaleRole()
     Gendar[0]->setEnabled(false);
     Gendar[1]->setEnabled(false);
 
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select * from tCustomer where ID=?"), {g_CustomID});
-    if (!rs.Eof()) {
-        ShowCard(rs);
+    if (const std::optional<StoredCard> card = MemberCardById(g_CustomID)) {
+        ShowCard(*card);
         // A member whose validity has passed (or cannot be read) buys as a walk-in customer.
-        if (IsMemberValid(rs["Validate"].Text(), Today())) {
+        if (IsMemberValid(card->validate, Today())) {
             mIsMember = true;
-            mCustomName = rs["Name1"].Text();
-            mBarCode = rs["BarCode"].Text();
+            mCustomName = card->name;
+            mBarCode = card->barCode;
         }
     }
     SetDefaultButton(cmdBarCode);
@@ -238,26 +237,23 @@ void CustomFrm::FillYears()
 
 void CustomFrm::LoadCustomInfo()
 {
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select * from tCustomer where ID=?"), {g_CustomID});
-    if (rs.Eof())
+    const std::optional<StoredCard> card = MemberCardById(g_CustomID);
+    if (!card)
         return;
-    ShowCard(rs);
-    mOldCost = rs["Cost"].Double();
+    ShowCard(*card);
+    mOldCost = card->costValue;
 }
 
-void CustomFrm::ShowCard(db::Recordset& rs)
+void CustomFrm::ShowCard(const StoredCard& card)
 {
-    const QString number = rs["BarCode"].Text();
-    txtNo->SetText(number);
-    txtName->SetText(rs["Name1"].Text());
-    const QString gendar = rs["Gendar"].Text();
-    Gendar[0]->SetValue(gendar == QStringLiteral("男"));
-    Gendar[1]->SetValue(gendar == QStringLiteral("女"));
-    txtCost->SetText(rs["Cost"].Text());
-    comValidate->SetText(rs["Validate"].Text());
-    comYear->SetText(rs["Birth"].Text());
-    const QImage photo = LoadPhoto(number);
+    txtNo->SetText(card.barCode);
+    txtName->SetText(card.name);
+    Gendar[0]->SetValue(card.gendar == QStringLiteral("男"));
+    Gendar[1]->SetValue(card.gendar == QStringLiteral("女"));
+    txtCost->SetText(card.cost);
+    comValidate->SetText(card.validate);
+    comYear->SetText(card.birth);
+    const QImage photo = LoadPhoto(card.barCode);
     if (!photo.isNull())
         SetPhoto(photo);
 }
@@ -461,7 +457,7 @@ void CustomFrm::SaveAdd()
     if (!CheckInput())
         return;
     const MemberCard card = ReadCard();
-    if (gDB.Exists(QStringLiteral("select 1 from tCustomer where BarCode=?"), {card.barCode})) {
+    if (MemberNumberExists(card.barCode)) {
         Say(QStringLiteral("会员号已存在!"));
         return;
     }
@@ -485,7 +481,7 @@ void CustomFrm::SaveEdit()
     }
     if (!CheckInput())
         return;
-    if (!gDB.Exists(QStringLiteral("select 1 from tCustomer where ID=?"), {g_CustomID})) {
+    if (!MemberIdExists(g_CustomID)) {
         Say(QStringLiteral("会员号不存在!"));
         return;
     }

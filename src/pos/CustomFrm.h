@@ -9,10 +9,8 @@
 #include <array>
 #include <vector>
 
-namespace db {
-class Recordset;
-}
 struct MemberCard;
+struct StoredCard;
 
 // The member card editor's mode; None once the window has unloaded.
 enum class CustomOperate { None, Add, Edit, Look };
@@ -80,7 +78,7 @@ private:
     void LoadSaleRole();
     void LoadEditorRole();
     void ClearState();
-    void ShowCard(db::Recordset& rs);
+    void ShowCard(const StoredCard& card);
     void SetPhoto(const QImage& picture);
     void FitPhoto();
     void FillYears();

@@ -1,37 +1,18 @@
 #include "pos/CustomListFrm.h"
 
-#include "core/Clock.h"
 #include "core/Convert.h"
-#include "core/DateSql.h"
 #include "core/modMain.h"
 #include "pos/CustomFrm.h"
 #include "pos/CustomResumeFrm.h"
 #include "pos/CustomResumeListFrm.h"
 #include "pos/Pos.h"
 #include "platform/ui/Interaction.h"
-#include "pos/SaleRules.h"
-
-#include <algorithm>
+#include "pos/MemberRules.h"
 
 namespace {
 
 using ui::Ask;
 using ui::Say;
-
-const QString kCardColumns = QStringLiteral("select ID, BarCode, Name1, Gendar, Birth, Validate, Cost from tCustomer");
-
-// Age in years as of this year; none without a birth year.
-QString AgeText(const db::Field& birth, int year)
-{
-    return birth.IsEmpty() ? QString() : QString::number(year - birth.Int());
-}
-
-// The eight cells of a card read with kCardColumns.
-QStringList CardCells(db::Recordset& rs, int number, int year)
-{
-    return {QString::number(number), rs[1].Text(), rs[2].Text(), rs[3].Text(),
-            AgeText(rs[4], year),    rs[5].Text(), rs[6].Text(), rs[0].Text()};
-}
 
 }  // namespace
 
@@ -85,54 +66,22 @@ void CustomListFrm::Form_Load()
 void CustomListFrm::LoadCustomList()
 {
     ctList1->Clear();
-    const int year = Today().year();
-    db::Recordset rs(gDB);
-    rs.Open(kCardColumns + QStringLiteral(" order by %1 desc, ID desc").arg(DayOf()));
-    int number = 1;
-    for (; !rs.Eof(); rs.MoveNext())
-        ctList1->AddRow(CardCells(rs, number++, year));
+    for (const MemberRowCells& cells : MemberListRows())
+        ctList1->AddRow(cells);
 }
 
 void CustomListFrm::LoadExpiredCustomList()
 {
     ctList1->Clear();
-    const QDate today = Today();
-    struct Row {
-        std::optional<QDate> validity;
-        qint64 id;
-        QStringList cells;
-    };
-    std::vector<Row> rows;
-    db::Recordset rs(gDB);
-    rs.Open(kCardColumns);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QString validate = rs[5].Text();
-        if (IsMemberValid(validate, today))
-            continue;
-        rows.push_back({ValidityDate(validate), rs[0].Int(), CardCells(rs, 0, today.year())});
-    }
-    // Oldest validity first; a validity that cannot be read comes before every date.
-    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        if (a.validity.has_value() != b.validity.has_value())
-            return !a.validity.has_value();
-        if (a.validity != b.validity)
-            return *a.validity < *b.validity;
-        return a.id < b.id;
-    });
-    int number = 1;
-    for (Row& r : rows) {
-        r.cells[0] = QString::number(number++);
-        ctList1->AddRow(r.cells);
-    }
+    for (const MemberRowCells& cells : ExpiredMemberRows())
+        ctList1->AddRow(cells);
 }
 
 void CustomListFrm::AddNewItem(const QString& barCode)
 {
     Load();
-    db::Recordset rs(gDB);
-    rs.Open(kCardColumns + QStringLiteral(" where BarCode=? order by ID limit 1"), {barCode});
-    if (!rs.Eof())
-        ctList1->AddRow(CardCells(rs, ctList1->ListCount() + 1, Today().year()));
+    if (const std::optional<MemberRowCells> cells = MemberRowByNumber(barCode, ctList1->ListCount() + 1))
+        ctList1->AddRow(*cells);
 }
 
 void CustomListFrm::ReloadCustomItem(const QString& sDate)
@@ -152,24 +101,20 @@ void CustomListFrm::ReloadCustomItemAll()
     const QString id = ctList1->CellText(row, 8);
     if (id.isEmpty())
         return;
-    db::Recordset rs(gDB);
-    rs.Open(kCardColumns + QStringLiteral(" where ID=?"), {id});
-    if (rs.Eof())
+    const std::optional<MemberRowCells> cells = MemberRowById(id);
+    if (!cells)
         return;
-    const QStringList cells = CardCells(rs, 0, Today().year());
     for (int col = 3; col <= 7; ++col)
-        ctList1->SetCellText(row, col, cells[col - 1]);
+        ctList1->SetCellText(row, col, (*cells)[col - 1]);
 }
 
 void CustomListFrm::RefreshCustomRow(const QString& id, int row)
 {
-    db::Recordset rs(gDB);
-    rs.Open(kCardColumns + QStringLiteral(" where ID=?"), {id});
-    if (rs.Eof())
+    const std::optional<MemberRowCells> cells = MemberRowById(id);
+    if (!cells)
         return;
-    const QStringList cells = CardCells(rs, 0, Today().year());
     for (int col = 2; col <= 7; ++col)
-        ctList1->SetCellText(row, col, cells[col - 1]);
+        ctList1->SetCellText(row, col, (*cells)[col - 1]);
 }
 
 void CustomListFrm::Check1_Click()
@@ -218,13 +163,13 @@ void CustomListFrm::cmdDel_Click()
         Say(QStringLiteral("意外错误!"));
         return;
     }
-    if (gDB.Exists(QStringLiteral("select 1 from tSale where CustomerBarCode=?"), {number})) {
+    if (MemberHasSales(number)) {
         Say(QStringLiteral("已经产生消费记录,不能删除!"));
         return;
     }
     if (!Ask(QStringLiteral("是否确定删除选定的会员?"), QStringLiteral("提示")))
         return;
-    gDB.Execute(QStringLiteral("delete from tCustomer where BarCode=?"), {number});
+    DeleteMember(number);
     Say(QStringLiteral("成功删除"), QStringLiteral("成功"));
     ctList1->RemoveItem(row);
 }

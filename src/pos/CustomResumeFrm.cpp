@@ -4,6 +4,7 @@
 #include "core/Convert.h"
 #include "core/modMain.h"
 #include "pos/CustomListFrm.h"
+#include "pos/MemberRules.h"
 #include "pos/RecordsRules.h"
 
 #include <QCoreApplication>
@@ -77,12 +78,11 @@ void CustomResumeFrm::Form_Load()
 
 bool CustomResumeFrm::LoadCustomInfo()
 {
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select Name1 from tCustomer where BarCode=?"), {g_CustomResumeBarCode});
-    if (rs.Eof())
+    const std::optional<QString> name = MemberNameByNumber(g_CustomResumeBarCode);
+    if (!name)
         return false;
     txtCustomNo->SetText(g_CustomResumeBarCode);
-    txtCustomName->SetText(rs[0].Text());
+    txtCustomName->SetText(*name);
     return true;
 }
 

@@ -80,6 +80,25 @@ bool CommitReturn(qint64 saleId, const QString& customBarCode, const std::vector
     return true;
 }
 
+SaleLines SaleLinesOf(const QString& saleId)
+{
+    SaleLines lines;
+    db::Recordset rs(gDB);
+    rs.Open(QStringLiteral("select ID, GoodsName, GoodsSize, Price, Date1, Time1, nType, nReturn, GoodsID, "
+                           "CustomBarCode, SaleID from tSaleGoods where SaleID=? order by ID"),
+            {saleId});
+    int number = 1;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        lines.rows.push_back({QString::number(number++), rs[1].Text(), rs[2].Text(), rs[3].Text(),
+                              rs[4].Text() + u' ' + rs[5].Text(), rs[0].Text(),
+                              rs[6].Int() == 0 ? QStringLiteral("销售") : QStringLiteral("退货"),
+                              rs[7].Int() == 0 ? QStringLiteral("否") : QStringLiteral("是"), rs[8].Text()});
+        lines.customBarCode = rs[9].Text();
+        lines.saleId = rs[10].Int();
+    }
+    return lines;
+}
+
 bool AddMemberCard(const MemberCard& card)
 {
     DayFigures f = TodayFigures();

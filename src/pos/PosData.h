@@ -36,6 +36,16 @@ struct ReturnPick {
 // and returns false when a picked line is not (or no longer) a sale line to take back.
 bool CommitReturn(qint64 saleId, const QString& customBarCode, const std::vector<ReturnPick>& picks);
 
+// A sale's lines as the sale window lists them (No, brand, size, price, date and time,
+// line ID, kind, returned, goods ID), by line ID, with the member number and sale ID the
+// lines name.
+struct SaleLines {
+    std::vector<QStringList> rows;
+    QString customBarCode;
+    qint64 saleId = 0;
+};
+SaleLines SaleLinesOf(const QString& saleId);
+
 // The fields a member card editor writes.
 struct MemberCard {
     QString barCode;  // trimmed

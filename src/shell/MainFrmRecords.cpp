@@ -2,6 +2,7 @@
 #include "shell/MainFrm.h"
 
 #include "core/Convert.h"
+#include "pos/MemberRules.h"
 #include "pos/SaleListFrm.h"
 #include "pos/TongJiFrm.h"
 
@@ -40,7 +41,7 @@ void MainFrm::PopupMemberHisMenu_Click()
     }
     const QString id = ctList1->CellText(row, 9);
     const QString memberNo = IsNumeric(id)
-        ? gDB.Scalar(QStringLiteral("select CustomerBarCode from tSale where ID=?"), {ToDouble(id)}).Text()
+        ? SaleMemberNumber(ToDouble(id))
         : QString();
     if (memberNo.isEmpty()) {
         Refuse(QStringLiteral("意外错误"));
