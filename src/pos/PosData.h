@@ -6,12 +6,15 @@
 #include "pos/SaleRules.h"
 
 #include <QImage>
-#include <QSaveFile>
 #include <QString>
 
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace safefile {
+class Staged;
+}
 
 // A goods item as the sale window scans it.
 struct GoodsItem {
@@ -67,10 +70,10 @@ QImage LoadPhoto(const QString& number);
 // Reads a picture file by its content, whatever its name says.
 QImage ReadPicture(const QString& path);
 
-// A photo save that follows the card's commit: Stage writes the new picture to a
-// temporary file beside the photo (throws when it cannot); Finish, after the commit, puts
-// it in place in one rename, or removes the old photo when the card has no picture. An
-// unfinished save leaves the old photo as it was.
+// A photo save that follows the card's commit: the constructor writes the new picture to
+// a hidden file beside the photo and flushes it (throws when it cannot); Finish, after the
+// commit, puts it in place in one rename, or removes the old photo when the card has no
+// picture, and flushes the folder. An unfinished save leaves the old photo as it was.
 class PhotoSave {
 public:
     PhotoSave(const QString& number, const QImage& picture);
@@ -81,5 +84,5 @@ public:
 
 private:
     QString path_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<safefile::Staged> file_;
 };

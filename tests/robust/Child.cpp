@@ -3,7 +3,7 @@
 #include "FaultVfs.h"
 #include "Shop.h"
 
-#include "admin/Backup.h"
+#include "platform/file/SafeFile.h"
 #include "core/Clock.h"
 #include "core/Settings.h"
 #include "core/modMain.h"
@@ -84,10 +84,11 @@ int ChildMain(int argc, char** argv)
     if (plan != "none")
         faultvfs::Arm(plan == "torn" ? faultvfs::Action::KillTorn : faultvfs::Action::Kill, at);
     // The file work of backup and restore counts on the same counter.
-    SetFileFault([](FileStep, const QString&, qint64) {
-        faultvfs::Step();
-        return 0;
-    });
+    safefile::SetHook({[](const safefile::Event&) {
+                           faultvfs::Step();
+                           return 0;
+                       },
+                       {}});
     SetClock([] { return shop::TestNow(); });
     gAppPath = AppFolder(trial) + u'/';
 
