@@ -252,9 +252,9 @@ FileJobResult BackupTo(const QString& folder, const QStringList& photos, const s
             temps.push_back(iniTemp);
             sf::CopyFile(settings, iniTemp);
         }
-        sf::FlushFolder(f);
 
-        // All complete: now they take the earlier backup's place, the database last.
+        // All complete and flushed: now they take the earlier backup's place, the database
+        // last; the folder's flush puts every name on the disk in the order given.
         placed.emplace_back(picTemp, f + u'/' + kBackupPicName);
         if (copySettings)
             placed.emplace_back(iniTemp, settingsTarget);
@@ -271,9 +271,7 @@ FileJobResult BackupTo(const QString& folder, const QStringList& photos, const s
     }
     if (r.error.isEmpty()) {
         for (Placement& p : placed)
-            p.Finish();
-        // The new backup is in place; only the old one's removal may not be on disk yet.
-        Quietly([&] { sf::FlushFolder(f); });
+            p.Finish();  // cut short by a power cut, it leaves hidden copies of the old
     }
     Reopen(r);
     return r;
@@ -323,7 +321,7 @@ FileJobResult RestoreFrom(const QString& file)
     };
 
     try {
-        sf::CopyFile(file, temp);
+        sf::CopyFile(file, temp);  // flushed; a re-key below is the engine's, flushed by it
         bool ours = true;
         try {
             db::Connection copy;
@@ -351,8 +349,6 @@ FileJobResult RestoreFrom(const QString& file)
         for (const char* s : kSidecars)
             if (sf::Exists(temp + QLatin1String(s)))
                 throw sf::Error(QStringLiteral("无法写入"), temp, EIO);
-        sf::Flush(temp);
-        sf::FlushFolder(folder);
 
         // The live file and any journal of it go aside together, under one new name. The
         // live file keeps its name until the new file takes it in one rename, so that the
@@ -372,7 +368,7 @@ FileJobResult RestoreFrom(const QString& file)
         }
         sf::Rename(temp, live);
         inPlace = true;
-        sf::FlushFolder(folder);
+        sf::FlushFolder(folder);  // both names on the disk before the restore reports done
     } catch (const std::exception& e) {
         putBack();
         r.error = FailedRestore(QString::fromUtf8(e.what()));
