@@ -149,13 +149,16 @@ bool CreateProgramDatabase(const QString& appFolder, QString* error)
     // The database folders are the owner's only.
     const QString dbFolder = ResolvePath(base, QStringLiteral("DB/"));
     const QString picFolder = ResolvePath(base, QStringLiteral("DB/Pic/"));
-    for (const QString& folder : {dbFolder, picFolder}) {
-        try {
+    try {
+        for (const QString& folder : {dbFolder, picFolder}) {
             safefile::MakeFolder(folder);
-        } catch (const safefile::Error&) {
-            return fail(QStringLiteral("cannot make the folder ") + folder);
+            KeepPrivate(folder);
         }
-        KeepPrivate(folder);
+        // Their names on the disk before anything is put in them.
+        safefile::FlushFolder(base);
+        safefile::FlushFolder(dbFolder);
+    } catch (const safefile::Error& e) {
+        return fail(QStringLiteral("cannot make the folder ") + e.path());
     }
 
     // An existing settings file keeps its password, so that backups made with it still
@@ -178,10 +181,7 @@ bool CreateProgramDatabase(const QString& appFolder, QString* error)
     KeepPrivate(settingsFile);
     try {
         CreateDatabase(dbFolder + QStringLiteral("DB.qmd"), s.dbPassword);
-        safefile::FlushFolder(base);  // the database folder's own name
     } catch (const db::Error& e) {
-        return fail(QString::fromUtf8(e.what()));
-    } catch (const safefile::Error& e) {
         return fail(QString::fromUtf8(e.what()));
     }
     return true;

@@ -100,7 +100,7 @@ public:
     {
         using safefile::Step;
         switch (e.step) {
-        case Step::Create: disk_.Open(e.path); break;
+        case Step::Create: disk_.Create(e.path); break;
         case Step::Write: disk_.Write(e.path, e.offset, e.data); break;
         case Step::Flush: disk_.Flush(e.path); break;
         case Step::FlushFolder: disk_.FlushFolder(e.path); break;
@@ -295,11 +295,15 @@ int CheckMain(int argc, char** argv)
         return 0;
     }
     Print(QStringLiteral("open ok"));
-    Print(QStringLiteral("integrity\tlive\t") + gDB.Scalar(QStringLiteral("pragma integrity_check")).Text());
-    Print(QStringLiteral("state\tlive\t") + shop::StateText(shop::ReadState(gDB)));
-    Print(QStringLiteral("photos\tlive\t") + shop::PhotoState(PictureFolder()));
-    for (const QString& broken : shop::BrokenRules())
-        Print(QStringLiteral("rule ") + broken);
+    try {
+        Print(QStringLiteral("integrity\tlive\t") + gDB.Scalar(QStringLiteral("pragma integrity_check")).Text());
+        Print(QStringLiteral("state\tlive\t") + shop::StateText(shop::ReadState(gDB)));
+        Print(QStringLiteral("photos\tlive\t") + shop::PhotoState(PictureFolder()));
+        for (const QString& broken : shop::BrokenRules())
+            Print(QStringLiteral("rule ") + broken);
+    } catch (const std::exception& e) {  // a file that opens but is not the program's
+        Print(QStringLiteral("integrity\tlive\t") + QString::fromUtf8(e.what()));
+    }
     gDB.Close();
 
     // Every other database file: the backups and the copies a restore keeps.

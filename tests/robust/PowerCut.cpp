@@ -157,6 +157,14 @@ QByteArray Disk::Current(const Node& file)
     return content;
 }
 
+void Disk::Create(const QString& path)
+{
+    QString name;
+    const int folder = Parent(path, &name);
+    if (folder >= 0)
+        Do(folder, {Op::Put, name, {}, NewNode(false)});
+}
+
 void Disk::Open(const QString& path, bool flushFolderOnFlush)
 {
     const int file = Find(path, true);

@@ -24,6 +24,8 @@ public:
     // below root) are left out.
     Disk(const QString& root, const QStringList& skip);
 
+    // A new file, empty, in place of any of that name.
+    void Create(const QString& path);
     // A file opened, made when it does not exist. With flushFolderOnFlush its folder is
     // flushed with the file's next flush (the engine's rule for a new journal).
     void Open(const QString& path, bool flushFolderOnFlush = false);

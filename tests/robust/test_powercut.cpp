@@ -166,14 +166,14 @@ protected:
                                          {}, dir + "/errors"));
         *at = ReadCut(dir);
         if (ending.code != 9 || !at->imaged)
-            return QStringLiteral("%1: the child ended (%2) without its cut: %3")
-                .arg(c.Text(), ending.Text(), ReadText(ProgressFile(dir)) + ReadText(dir + "/errors"));
+            return QStringLiteral("%1: the child ended (%2) without its cut: %3 [kept in %4]")
+                .arg(c.Text(), ending.Text(), ReadText(ProgressFile(dir)) + ReadText(dir + "/errors"), dir);
         const QString image = dir + QStringLiteral("/cut");
         const Ending checked = Wait(Start(QStringList{QStringLiteral("--check"), image} << Known(), image + "/check",
                                           image + "/errors"));
         if (checked.code != 0)
-            return QStringLiteral("%1: the check ended (%2): %3")
-                .arg(c.Text(), checked.Text(), ReadText(image + "/check") + ReadText(image + "/errors"));
+            return QStringLiteral("%1: the check ended (%2): %3 [kept in %4]")
+                .arg(c.Text(), checked.Text(), ReadText(image + "/check") + ReadText(image + "/errors"), dir);
 
         const QStringList problems = Problems(c, ref, *at, ReadReport(ReadText(image + "/check")));
         if (!problems.isEmpty()) {
