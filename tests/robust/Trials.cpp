@@ -9,7 +9,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 namespace robust {
 
@@ -105,6 +107,39 @@ Reference RunReference(Scenario s, int variant, const QString& base, const QStri
     EXPECT_EQ(std::uint64_t(ref.kinds.size()), ref.calls);
     QDir(trial).removeRecursively();
     return ref;
+}
+
+void RunTrials(std::size_t count, int jobs, const std::function<void(std::size_t)>& trial)
+{
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int j = 0; j < jobs; ++j)
+        workers.emplace_back([&] {
+            for (std::size_t i; (i = next++) < count;)
+                trial(i);
+        });
+    for (std::thread& w : workers)
+        w.join();
+}
+
+QString Where(Scenario s, const Reference& ref, int op)
+{
+    return QString::fromLatin1(Name(s)) + u' ' + (op < 0 ? QStringLiteral("(start)") : ref.names.value(op));
+}
+
+QString Summary(const std::map<std::pair<Scenario, int>, Reference>& days, const std::map<QString, int>& places)
+{
+    QString summary;
+    for (const auto& [key, ref] : days)
+        summary += QStringLiteral("  %1 day %2: %3 operations, %4 counted calls, %5 ms\n")
+                       .arg(QString::fromLatin1(Name(key.first)))
+                       .arg(key.second)
+                       .arg(ref.names.size())
+                       .arg(ref.calls)
+                       .arg(ref.time.count());
+    for (const auto& [place, n] : places)
+        summary += QStringLiteral("  %1: %2\n").arg(place).arg(n);
+    return summary;
 }
 
 }  // namespace robust

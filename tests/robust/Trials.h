@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <vector>
 
 namespace robust {
@@ -43,5 +45,12 @@ struct Reference {
 // Runs the day without a fault in trial (a copy of base, removed afterwards); what goes
 // wrong is a test failure.
 Reference RunReference(Scenario s, int variant, const QString& base, const QString& trial);
+
+// Runs trial(i) for every i below count, `jobs` at a time.
+void RunTrials(std::size_t count, int jobs, const std::function<void(std::size_t)>& trial);
+// "shop 结账": where a trial ended (op -1: before the first operation).
+QString Where(Scenario s, const Reference& ref, int op);
+// A line per day run and a line per place counted, for a test's record.
+QString Summary(const std::map<std::pair<Scenario, int>, Reference>& days, const std::map<QString, int>& places);
 
 }  // namespace robust

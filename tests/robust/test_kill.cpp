@@ -227,43 +227,26 @@ TEST_F(KillTest, EveryOperationIsWhollyThereOrWhollyAbsent)
     trials.insert(trials.end(), moments.begin(), moments.begin() + std::min(moments.size(), std::size_t(wanted) / 16));
     std::shuffle(trials.begin(), trials.end(), rng);  // the slow and the quick spread over the jobs
 
-    std::atomic<std::size_t> nextTrial{0};
     std::atomic<int> kills{0};
     std::mutex results;
     std::map<QString, int> killsPerOperation;
     QStringList failures;
-    std::vector<std::thread> workers;
-    for (int j = 0; j < jobs; ++j)
-        workers.emplace_back([&] {
-            for (std::size_t i; (i = nextTrial++) < trials.size();) {
-                const Trial& t = trials[i];
-                const Reference& ref = refs.at({t.scenario, t.variant});
-                bool killed = false;
-                int op = -1;
-                const QString failure = RunTrial(t, ref, &killed, &op);
-                std::lock_guard<std::mutex> lock(results);
-                if (killed) {
-                    ++kills;
-                    ++killsPerOperation[QString::fromLatin1(Name(t.scenario)) + u' ' +
-                                        (op < 0 ? QStringLiteral("(start)") : ref.names.value(op))];
-                }
-                if (!failure.isEmpty())
-                    failures << failure;
-            }
-        });
-    for (std::thread& w : workers)
-        w.join();
+    robust::RunTrials(trials.size(), jobs, [&](std::size_t i) {
+        const Trial& t = trials[i];
+        const Reference& ref = refs.at({t.scenario, t.variant});
+        bool killed = false;
+        int op = -1;
+        const QString failure = RunTrial(t, ref, &killed, &op);
+        std::lock_guard<std::mutex> lock(results);
+        if (killed) {
+            ++kills;
+            ++killsPerOperation[robust::Where(t.scenario, ref, op)];
+        }
+        if (!failure.isEmpty())
+            failures << failure;
+    });
 
-    QString summary;
-    for (const auto& [key, ref] : refs)
-        summary += QStringLiteral("  %1 day %2: %3 operations, %4 counted calls, %5 ms\n")
-                       .arg(QString::fromLatin1(Name(key.first)))
-                       .arg(key.second)
-                       .arg(ref.names.size())
-                       .arg(ref.calls)
-                       .arg(ref.time.count());
-    for (const auto& [op, n] : killsPerOperation)
-        summary += QStringLiteral("  %1: %2\n").arg(op).arg(n);
+    const QString summary = robust::Summary(refs, killsPerOperation);
     std::printf("%d kills (seed %d, %zu trials, %d at a time):\n%s", kills.load(), seed, trials.size(), jobs,
                 summary.toUtf8().constData());
     EXPECT_GE(kills.load(), wanted);

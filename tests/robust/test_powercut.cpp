@@ -30,7 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <set>
 #include <mutex>
@@ -115,6 +114,12 @@ Report ReadReport(const QString& text)
     return r;
 }
 
+QString At(const std::map<QString, QString>& m, const QString& key, const QString& none = {})
+{
+    auto it = m.find(key);
+    return it == m.end() ? none : it->second;
+}
+
 QString Join(const std::vector<int>& states)
 {
     QStringList s;
@@ -188,7 +193,7 @@ protected:
         return {};
     }
 
-    // The oracle of the file's top, for one cut.
+    // The oracle at the top of this file, for one cut.
     QStringList Problems(const Cut& c, const Reference& ref, const AtCut& at, const Report& r) const
     {
         QStringList p;
@@ -216,7 +221,7 @@ protected:
 
         // The live file and the photos.
         if (r.open == u"ok") {
-            const QString live = r.states.count(QStringLiteral("live")) ? r.states.at(QStringLiteral("live")) : QString();
+            const QString live = At(r.states, QStringLiteral("live"));
             // Of an operation that saves twice, the first save may stand alone: all but the figures.
             const bool firstStands = !done && op >= 0 && ref.savesTwice[std::size_t(op)] &&
                                      shop::Differences(ref.states[std::size_t(op) + 1], shop::ParseState(live)) ==
@@ -232,7 +237,7 @@ protected:
                                 .arg(shop::Differences(ref.states[std::size_t(i)], shop::ParseState(live)).join(u','));
                 p << QStringLiteral("the live file holds a state the day never had there (%1)").arg(near.join(u"; "));
             }
-            const shop::State photos = shop::ParseState(r.photos.count(QStringLiteral("live")) ? r.photos.at(QStringLiteral("live")) : QString());
+            const shop::State photos = shop::ParseState(At(r.photos, QStringLiteral("live")));
             std::set<QString> names;
             for (int i : allowed)
                 for (const auto& [name, sum] : ref.photos[std::size_t(i)])
@@ -240,7 +245,7 @@ protected:
             for (const auto& [name, sum] : photos)
                 names.insert(name);
             for (const QString& name : names) {
-                auto sumIn = [&](const shop::State& s) { return s.count(name) ? s.at(name) : kNoFile; };
+                auto sumIn = [&](const shop::State& s) { return At(s, name, kNoFile); };
                 const QString found = sumIn(photos);
                 if (std::none_of(allowed.begin(), allowed.end(),
                                  [&](int i) { return found == sumIn(ref.photos[std::size_t(i)]); }))
@@ -254,16 +259,16 @@ protected:
                 const QString folder = QDir(work.path()).relativeFilePath(shop::NewBackupFolder(work.path()));
                 const QString file = folder + QStringLiteral("/DB.Qmd");
                 const bool earlier = r.known.contains(file);
-                const bool whole = r.states.count(file) && r.states.at(file) == state(i);
-                const QString photos = r.photos.count(folder) ? r.photos.at(folder) : kNoFile;
+                const bool whole = At(r.states, file, kNoFile) == state(i);
+                const QString photos = At(r.photos, folder, kNoFile);
                 const QString nowPhotos = shop::StateText(ref.photos[std::size_t(i)]);
+                const QString which = earlier ? QStringLiteral("the earlier one")
+                                      : whole ? QStringLiteral("the day's")
+                                              : QStringLiteral("neither the earlier nor the day's");
                 if (finished(i) && (!whole || photos != nowPhotos))
-                    p << QStringLiteral("the backup reported done is %1, its photos %2")
-                             .arg(earlier ? QStringLiteral("the earlier one") : whole ? QStringLiteral("whole") : QStringLiteral("not the day's"), photos);
+                    p << QStringLiteral("the backup reported done is %1, its photos %2").arg(which, photos);
                 if (!finished(i) && !(earlier && photos == earlierBackup) && !(whole && photos == nowPhotos))
-                    p << QStringLiteral("a backup not reported done left neither the earlier backup nor a whole new one "
-                                        "(database %1, photos %2)")
-                             .arg(earlier ? QStringLiteral("earlier") : whole ? QStringLiteral("new") : QStringLiteral("other"), photos);
+                    p << QStringLiteral("a backup not reported done is %1, its photos %2").arg(which, photos);
             }
             if (ref.names[i] == u"恢复" && finished(i)) {
                 int kept = 0;
@@ -277,7 +282,8 @@ protected:
         for (const auto& [file, s] : r.states) {
             if (file == u"live")
                 continue;
-            if (std::none_of(ref.states.begin(), ref.states.end(), [&](const shop::State& st) { return shop::StateText(st) == s; }))
+            if (std::none_of(ref.states.begin(), ref.states.end(),
+                             [&](const shop::State& st) { return shop::StateText(st) == s; }))
                 p << QStringLiteral("%1 holds a state the day never had").arg(file);
         }
         return p;
@@ -339,42 +345,28 @@ TEST_F(PowerCutTest, WhatWasConfirmedIsThereAndNothingIsHalfThere)
         cuts.insert(cuts.end(), more.begin(), more.begin() + (wanted - int(cuts.size())));
     std::shuffle(cuts.begin(), cuts.end(), rng);  // the slow and the quick spread over the jobs
 
-    std::atomic<std::size_t> next{0};
     std::mutex results;
     std::map<QString, int> perOperation;
     int withPending = 0, reportedDone = 0;
     QStringList failures;
-    std::vector<std::thread> workers;
-    for (int j = 0; j < jobs; ++j)
-        workers.emplace_back([&] {
-            for (std::size_t i; (i = next++) < cuts.size();) {
-                const Cut& c = cuts[i];
-                const Reference& ref = refs.at({c.scenario, c.variant});
-                AtCut at;
-                const QString failure = RunCut(c, ref, &at);
-                std::lock_guard<std::mutex> lock(results);
-                ++perOperation[QString::fromLatin1(Name(c.scenario)) + u' ' +
-                               (at.begun < 0 ? QStringLiteral("(start)") : ref.names.value(at.begun))];
-                withPending += at.pending > 0;
-                reportedDone += at.confirmed;
-                if (!failure.isEmpty())
-                    failures << failure;
-            }
-        });
-    for (std::thread& w : workers)
-        w.join();
+    RunTrials(cuts.size(), jobs, [&](std::size_t i) {
+        const Cut& c = cuts[i];
+        const Reference& ref = refs.at({c.scenario, c.variant});
+        AtCut at;
+        const QString failure = RunCut(c, ref, &at);
+        std::lock_guard<std::mutex> lock(results);
+        ++perOperation[Where(c.scenario, ref, at.begun)];
+        withPending += at.pending > 0;
+        reportedDone += at.confirmed;
+        if (!failure.isEmpty())
+            failures << failure;
+    });
 
-    QString summary;
+    std::map<std::pair<Scenario, int>, Reference> firstDays;
     for (const auto& [key, ref] : refs)
         if (key.second == seed)
-            summary += QStringLiteral("  %1 day %2: %3 operations, %4 counted calls, %5 ms\n")
-                           .arg(QString::fromLatin1(Name(key.first)))
-                           .arg(key.second)
-                           .arg(ref.names.size())
-                           .arg(ref.calls)
-                           .arg(ref.time.count());
-    for (const auto& [op, n] : perOperation)
-        summary += QStringLiteral("  %1: %2\n").arg(op).arg(n);
+            firstDays[key] = ref;
+    const QString summary = Summary(firstDays, perOperation);
     std::printf("%zu cuts (seed %d, %d at a time), %d with changes not yet flushed, %d after the operator was told:\n%s",
                 cuts.size(), seed, jobs, withPending, reportedDone, summary.toUtf8().constData());
     EXPECT_GE(int(cuts.size()), wanted);
