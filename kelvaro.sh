@@ -36,9 +36,19 @@ case "${1:-}" in
     ;;
   test)
     deps; build
-    # A test that fails runs once more: the end-to-end tests drive a real window manager,
-    # whose timing a loaded machine can upset.
-    cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2
+    cd "$BUILD"
+    export QT_QPA_PLATFORM=offscreen
+    ctest --output-on-failure -j"$(nproc)" && exit 0
+    # Only an end-to-end test (e2e_*) that failed runs once more: it drives a real window
+    # manager, whose timing a loaded machine can upset. Any other failure stands.
+    failed=$(sed -n 's/^[0-9]*://p' Testing/Temporary/LastTestsFailed.log)
+    others=$(grep -v '^e2e_' <<<"$failed" || true)
+    if [ -z "$failed" ] || [ -n "$others" ]; then
+      echo "Failed (not run again):" $others
+      exit 1
+    fi
+    echo "Running once more, as end-to-end tests:" $failed
+    ctest --output-on-failure -R "^($(paste -sd'|' <<<"$failed"))\$"
     ;;
   bench)
     deps; build

@@ -132,7 +132,7 @@ std::vector<SaleLine> FiveLines()
     std::vector<SaleLine> lines;
     std::mt19937 rng(2);
     for (int i = 0; i < 5; ++i)
-        lines.push_back(FindGoods(RandomBarCode(rng))->line);
+        lines.push_back(SaleLineOf(*GoodsByBarCode(RandomBarCode(rng))));
     return lines;
 }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -179,6 +180,34 @@ QString SafetyCopyName(const QString& folder)
     return path;
 }
 
+// Removes what backups ended midway left in folder, known by the names a backup makes: its
+// partial copies (".DB.Qmd.", ".Pic.", ".settings." and eight hex digits) and the parts of an
+// earlier backup moved aside (".DB.Qmd.old-" and so on), which go back to their place when
+// nothing took it.
+void RemoveLeftovers(const QString& folder)
+{
+    static const QRegularExpression partial(QStringLiteral("^\\.(DB\\.Qmd|Pic|settings)\\.[0-9a-f]{8}$"));
+    static const QRegularExpression aside(QStringLiteral("^\\.(DB\\.Qmd|Pic|%1)\\.old-[0-9a-f]{8}$")
+                                              .arg(QRegularExpression::escape(QString::fromLatin1(kSettingsFileName))));
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QString path = folder + u'/' + name;
+        if (partial.match(name).hasMatch()) {
+            DelFolder(path);
+            continue;
+        }
+        const QRegularExpressionMatch m = aside.match(name);
+        if (!m.hasMatch())
+            continue;
+        const QString target = folder + u'/' + m.captured(1);
+        if (sf::Exists(target))
+            DelFolder(path);
+        else
+            Quietly([&] { sf::Rename(path, target); });
+    }
+}
+
 }  // namespace
 
 QString BackupFolderRefusal(const QString& folder)
@@ -221,6 +250,7 @@ FileJobResult BackupTo(const QString& folder, const QStringList& photos, const s
     try {
         if (!QFileInfo(f).isDir())
             throw sf::Error(QStringLiteral("找不到文件夹"), f, ENOENT);
+        RemoveLeftovers(f);
         const QString dbTemp = sf::UniqueName(f, QStringLiteral(".DB.Qmd."));
         temps.push_back(dbTemp);
         sf::CopyFile(DatabaseFile(), dbTemp);

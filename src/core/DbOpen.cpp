@@ -3,15 +3,18 @@
 #include "core/Clock.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "core/TableRules.h"
 #include "platform/file/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -155,10 +158,15 @@ struct TrialFolder {
 
 enum class Trial { Sound, Broken, Unopenable };
 
+struct TrialResult {
+    Trial trial = Trial::Unopenable;
+    QStringList broken;  // the rules between tables a sound copy breaks
+};
+
 // Opens private copies of the file (and the journal, which the engine then rolls back)
-// and checks the result.
-Trial TryCopy(const QString& dbFolder, const QString& dbFile, const QString& journal, const QString& password,
-              db::Error* openError)
+// and checks the result: the file's own structure, then the rules between tables.
+TrialResult TryCopy(const QString& dbFolder, const QString& dbFile, const QString& journal, const QString& password,
+                    db::Error* openError)
 {
     const TrialFolder dir(dbFolder);
     const QString copy = dir.path + QStringLiteral("/DB.qmd");
@@ -171,13 +179,19 @@ Trial TryCopy(const QString& dbFolder, const QString& dbFile, const QString& jou
     } catch (const db::Error& e) {
         if (openError)
             *openError = e;
-        return Trial::Unopenable;
+        return {};
     }
+    TrialResult r;
     try {
-        return c.Scalar(QStringLiteral("pragma integrity_check")).Text() == u"ok" ? Trial::Sound : Trial::Broken;
+        if (c.Scalar(QStringLiteral("pragma integrity_check")).Text() != u"ok")
+            return {Trial::Broken, {}};
+        for (const BrokenRule& rule : BrokenTableRules(c))
+            r.broken << rule.what;
     } catch (const db::Error&) {
-        return Trial::Broken;
+        return {Trial::Broken, {}};
     }
+    r.trial = Trial::Sound;
+    return r;
 }
 
 [[noreturn]] void ThrowOpenFailure(const db::Error& e, const QString& dbFile, const QString& settingsFile);
@@ -186,8 +200,9 @@ Trial TryCopy(const QString& dbFolder, const QString& dbFile, const QString& jou
 // the first read, before the key is even checked, and whatever pages it holds are
 // written into the file. So the file and the journal are first copied to a safety
 // folder, and the roll-back is tried on further copies: when it gives a sound database
-// the engine may do it for real; when it does not (a journal of another file) but the
-// file alone is sound, the journal is set aside.
+// that keeps the rules between tables, the engine may do it for real. When it does not
+// (a journal of another file, or of an earlier copy of this one) but the file alone is
+// sound and keeps every rule the roll-back breaks, the journal is set aside.
 QString RescueHotJournal(const QString& dbFile, const QString& settingsFile, const QString& password)
 {
     const QString journal = dbFile + QStringLiteral("-journal");
@@ -205,19 +220,30 @@ QString RescueHotJournal(const QString& dbFile, const QString& settingsFile, con
         safefile::FlushFolder(dbFolder);
     });
 
-    if (TryCopy(dbFolder, dbFile, journal, password, nullptr) == Trial::Sound)
+    const TrialResult rolledBack = TryCopy(dbFolder, dbFile, journal, password, nullptr);
+    if (rolledBack.trial == Trial::Sound && rolledBack.broken.isEmpty())
         return {};
     db::Error openError("");
-    switch (TryCopy(dbFolder, dbFile, QString(), password, &openError)) {
-    case Trial::Unopenable:
-        ThrowOpenFailure(openError, dbFile, settingsFile);
-    case Trial::Broken:
-        throw OpenDbError(OpenFault::Journal,
-                          QStringLiteral("数据库文件 %1 不完整，它旁边的日志文件也不能把它恢复完好。\r\n"
-                                         "两个文件都原样保留，副本保存在 %2。")
-                              .arg(Shown(dbFile), Shown(safety)));
-    case Trial::Sound:
-        break;
+    const TrialResult alone = TryCopy(dbFolder, dbFile, QString(), password, &openError);
+    if (rolledBack.trial == Trial::Sound) {
+        // A rule the file breaks without the journal too tells nothing about the journal.
+        const bool keptAlone = alone.trial == Trial::Sound &&
+                               std::any_of(rolledBack.broken.begin(), rolledBack.broken.end(),
+                                           [&](const QString& rule) { return !alone.broken.contains(rule); });
+        if (!keptAlone)
+            return {};
+    } else {
+        switch (alone.trial) {
+        case Trial::Unopenable:
+            ThrowOpenFailure(openError, dbFile, settingsFile);
+        case Trial::Broken:
+            throw OpenDbError(OpenFault::Journal,
+                              QStringLiteral("数据库文件 %1 不完整，它旁边的日志文件也不能把它恢复完好。\r\n"
+                                             "两个文件都原样保留，副本保存在 %2。")
+                                  .arg(Shown(dbFile), Shown(safety)));
+        case Trial::Sound:
+            break;
+        }
     }
     Safely([&] { safefile::Remove(journal); });
     return QStringLiteral("数据库文件 %1 旁边有一个不属于它的日志文件，程序没有使用这个日志文件，数据库保持原样。\r\n"

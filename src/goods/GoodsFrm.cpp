@@ -1,6 +1,7 @@
 #include "goods/GoodsFrm.h"
 
 #include "core/Convert.h"
+#include "core/GoodsCatalog.h"
 #include "core/modMain.h"
 #include "platform/ui/Interaction.h"
 #include "goods/Dict.h"

@@ -1,9 +1,9 @@
-// Goods items, their stock figures and stock-in receipts. tGoods.InCount is the sum of
+// Goods list rows, the goods editor's saves and stock-in receipts. tGoods.InCount is the sum of
 // the quantities of the item's receipts: the receipt operations here are the only code
 // that changes it, each inside one transaction with the receipt it writes.
 #pragma once
 
-#include "platform/db/Database.h"
+#include "core/GoodsCatalog.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,21 +13,6 @@
 // Quantities and the goods counters are 16-bit.
 bool FitsCounter(qint64 value);
 
-struct GoodsItem {
-    qint64 id = 0;
-    QString barCode, name, size;  // name is the brand
-    double price = 0, memberPrice = 0;
-    qint64 inCount = 0, sellCount = 0, returnCount = 0;
-    // What the shop holds: received, less sold, plus returned.
-    qint64 StockOnHand() const { return inCount - sellCount + returnCount; }
-};
-
-// The item a bar code names: the first row (lowest ID) whose BarCode equals it exactly.
-std::optional<GoodsItem> GoodsByBarCode(const QString& barCode);
-std::optional<GoodsItem> GoodsById(const QString& id);
-// The goods list's query (by brand, then size) and the item of one of its rows.
-QString GoodsListSql();
-GoodsItem ReadGoods(db::Recordset& rs);
 // The eleven cells of a goods list row.
 QStringList GoodsRowCells(const GoodsItem& g, int number);
 

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Convert.h"
+#include "core/GoodsCatalog.h"
 #include "core/modMain.h"
 #include "pos/CustomListFrm.h"
 #include "platform/ui/Interaction.h"
@@ -289,16 +290,16 @@ void CustomFrm::cmdBarCode_Click()
         Say(QStringLiteral("请输入商品条形码号!"));
         return;
     }
-    const auto goods = FindGoods(barCode);
+    const std::optional<GoodsItem> goods = GoodsByBarCode(barCode);
     if (!goods) {
         Say(QStringLiteral("该条形码的商品不存在!"));
         return;
     }
-    if (goods->stock <= 0) {
+    if (goods->StockOnHand() <= 0) {
         Say(QStringLiteral("该商品存货量为0,不能销售,请进货!"), QStringLiteral("警告"));
         return;
     }
-    const SaleLine& line = goods->line;
+    const SaleLine line = SaleLineOf(*goods);
     ctList1->AddRow({QString::number(ctList1->ListCount() + 1), line.goodsName, line.goodsSize,
                      FormatAmount(line.price), FormatAmount(line.memberPrice), QString::number(line.goodsId)});
     lines_.push_back(line);
@@ -490,7 +491,7 @@ void CustomFrm::SaveEdit()
     const MemberCard card = ReadCard();
     if (double(card.cost) != mOldCost)
         Say(QStringLiteral("你修改了会费金额,将重新计算有关统计数字!"), QStringLiteral("提示"));
-    PhotoSave photo(card.barCode, photo_);
+    PhotoSave photo(card.barCode, photo_, PhotoSave::Unreadable::Keep);
     if (!UpdateMemberCard(g_CustomID, card, mOldCost)) {
         Say(QStringLiteral("会员号不存在!"));
         return;

@@ -16,24 +16,6 @@
 #include <set>
 #include <stdexcept>
 
-std::optional<GoodsItem> FindGoods(const QString& barCode)
-{
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select top 1 ID, GoodsName, GoodsSize, Price, MemberPrice, InCount, SellCount, "
-                           "ReturnCount from tGoods where BarCode=? order by ID"),
-            {barCode});
-    if (rs.Eof())
-        return std::nullopt;
-    GoodsItem g;
-    g.line.goodsId = rs[0].Int();
-    g.line.goodsName = rs[1].Text();
-    g.line.goodsSize = rs[2].Text();
-    g.line.price = rs[3].Double();
-    g.line.memberPrice = rs[4].Double();
-    g.stock = StockOnHand(rs[5].Int(), rs[6].Int(), rs[7].Int());
-    return g;
-}
-
 qint64 CommitSale(const SaleDraft& sale)
 {
     DayFigures f = TodayFigures();
@@ -157,7 +139,8 @@ QImage LoadPhoto(const QString& number)
     return ReadPicture(path);
 }
 
-PhotoSave::PhotoSave(const QString& number, const QImage& picture) : path_(PhotoPath(number))
+PhotoSave::PhotoSave(const QString& number, const QImage& picture, Unreadable unreadable)
+    : path_(PhotoPath(number)), unreadable_(unreadable)
 {
     if (path_.isEmpty() || picture.isNull())
         return;
@@ -186,10 +169,10 @@ bool PhotoSave::Finish()
             return true;
         }
         // A card saved without a picture has no photo file.
-        if (safefile::Exists(path_)) {
-            safefile::Remove(path_);
-            safefile::FlushFolder(QFileInfo(path_).absolutePath());
-        }
+        if (!safefile::Exists(path_) || (unreadable_ == Unreadable::Keep && ReadPicture(path_).isNull()))
+            return true;
+        safefile::Remove(path_);
+        safefile::FlushFolder(QFileInfo(path_).absolutePath());
         return true;
     } catch (const safefile::Error&) {
         return false;

@@ -16,14 +16,6 @@ namespace safefile {
 class Staged;
 }
 
-// A goods item as the sale window scans it.
-struct GoodsItem {
-    SaleLine line;
-    qint64 stock = 0;
-};
-// The first goods item with exactly this bar code.
-std::optional<GoodsItem> FindGoods(const QString& barCode);
-
 struct SaleDraft {
     QString memberNumber;  // empty for a walk-in sale (or a member who is not valid)
     QString memberName;
@@ -73,10 +65,14 @@ QImage ReadPicture(const QString& path);
 // A photo save that follows the card's commit: the constructor writes the new picture to
 // a hidden file beside the photo and flushes it (throws when it cannot); Finish, after the
 // commit, puts it in place in one rename, or removes the old photo when the card has no
-// picture, and flushes the folder. An unfinished save leaves the old photo as it was.
+// picture, and flushes the folder. An unfinished save leaves the old photo as it was. An
+// edit keeps a photo file that cannot be read (damaged, or a format without a reader)
+// when no new picture replaces it: the card showed none, so none was dropped. An add
+// removes whatever an earlier card left.
 class PhotoSave {
 public:
-    PhotoSave(const QString& number, const QImage& picture);
+    enum class Unreadable { Remove, Keep };
+    PhotoSave(const QString& number, const QImage& picture, Unreadable unreadable = Unreadable::Remove);
     ~PhotoSave();
     PhotoSave(const PhotoSave&) = delete;
     PhotoSave& operator=(const PhotoSave&) = delete;
@@ -84,5 +80,6 @@ public:
 
 private:
     QString path_;
+    Unreadable unreadable_;
     std::unique_ptr<safefile::Staged> file_;
 };

@@ -206,6 +206,42 @@ TEST_F(BackupTest, ARepeatedBackupReplacesTheEarlierOne)
     }
 }
 
+TEST_F(BackupTest, ABackupFirstRemovesWhatBackupsEndedMidwayLeft)
+{
+    ASSERT_EQ(BackupTo(F, PhotoFileNames()).error, "");
+    const auto earlier = Snapshot(F);
+    // Partial copies, and a part of the backup before moved aside, under the names a backup
+    // makes; beside them files of other names, which stay.
+    WriteFile(F + "/.DB.Qmd.0a1b2c3d", "partial");
+    QDir().mkpath(F + "/.Pic.deadbeef/sub");
+    WriteFile(F + "/.Pic.deadbeef/A001.jpg", "partial");
+    WriteFile(F + "/.settings.12345678", "partial");
+    WriteFile(F + "/.DB.Qmd.old-00ff00ff", "the backup before");
+    const QStringList others{".DB.Qmd.0a1b2c3", ".Pic.DEADBEEF", ".settings.12345678.txt", "DB.Qmd.0a1b2c3d", "notes"};
+    for (const QString& name : others)
+        WriteFile(F + "/" + name, "not a backup's");
+
+    // Pic moved aside by a backup ended before the new one took its place: it goes back,
+    // and a failing backup leaves it there.
+    ASSERT_TRUE(QDir().rename(F + "/Pic", F + "/.Pic.old-0badf00d"));
+    SetFault([](const Event& e) { return e.step == Step::Write && e.path.contains("/.DB.Qmd.") ? ENOSPC : 0; });
+    EXPECT_TRUE(BackupTo(F, PhotoFileNames()).error.startsWith("备份失败"));
+    auto kept = earlier;
+    for (const QString& name : others)
+        kept[name] = "not a backup's";
+    EXPECT_TRUE(Snapshot(F) == kept);
+
+    SetFault({});
+    WriteFile(F + "/.Pic.0000abcd", "partial");
+    EXPECT_EQ(BackupTo(F, PhotoFileNames()).error, "");
+    QStringList names = others;
+    names << "DB.Qmd" << "Pic" << "kelvaro.ini";
+    names.sort();
+    QStringList found = Names(F);
+    found.sort();
+    EXPECT_EQ(found, names);
+}
+
 TEST_F(BackupTest, BackupIntoTheDatabaseFolderIsRefused)
 {
     QDir().mkpath(dbFolder + "/sub");
@@ -248,6 +284,11 @@ TEST_F(BackupTest, AFailedBackupLeavesTheEarlierOneAndReopens)
          [](const Event& e) { return e.step == Step::Write && e.path.contains("/.DB.Qmd.") ? ENOSPC : 0; }},
         {"photo copy failing midway",
          [](const Event& e) { return e.step == Step::Write && e.path.endsWith("/B002.jpg") && e.offset > 0 ? EIO : 0; }},
+        {"database copy not flushed",
+         [](const Event& e) { return e.step == Step::Flush && e.path.contains("/.DB.Qmd.") ? EIO : 0; }},
+        {"photo copy not flushed", [](const Event& e) { return e.step == Step::Flush && e.path.endsWith("/C003.jpg") ? EIO : 0; }},
+        {"settings copy not flushed",
+         [](const Event& e) { return e.step == Step::Flush && e.path.contains("/.settings.") ? EIO : 0; }},
         {"photo folder not flushed",
          [](const Event& e) { return e.step == Step::FlushFolder && e.path.contains("/.Pic.") ? EIO : 0; }},
         {"database not put in place after the photos",

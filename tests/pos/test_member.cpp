@@ -3,6 +3,7 @@
 #include "pos/CustomFrm.h"
 #include "pos/CustomListFrm.h"
 #include "pos/PosData.h"
+#include "pos/RecordsRules.h"
 #include "pos/ShootFrm.h"
 
 #include <QDir>
@@ -318,6 +319,54 @@ TEST_F(MemberTest, CardSavedWithoutAPictureHasNoPhotoFile)
     EXPECT_TRUE(PicFiles().isEmpty());
 }
 
+TEST_F(MemberTest, AnEditKeepsAPhotoFileThatCannotBeRead)
+{
+    const QByteArray damaged("BM\x36\x00\x00\x00 cut short", 16);
+    enum Left { Kept, Replaced, Removed };
+    struct Case {
+        const char* operate;
+        bool newPhoto;
+        Left left;
+    };
+    const Case cases[] = {
+        {"edit", false, Kept},     // a name change: the card showed no picture, none was dropped
+        {"edit", true, Replaced},
+        {"add", false, Removed},   // left by an earlier card of the number
+    };
+    for (const Case& c : cases) {
+        const QString number = QStringLiteral("P%1").arg(&c - cases);
+        SCOPED_TRACE(number.toStdString() + " " + c.operate);
+        const QString file = Pic() + number + ".jpg";
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(damaged);
+        out.close();
+        const bool edit = QLatin1String(c.operate) == "edit";
+        CustomFrm& f = OpenCard(c.operate, edit ? AddMember(number, "2025-1-1") : QString());
+        EXPECT_TRUE(f.Image1->pixmap().isNull());
+        if (edit)
+            f.txtName->SetText("改名");
+        else
+            Fill(f, number, "改名", "1970", "2025-1-1", "0");
+        if (c.newPhoto) {
+            SnapshotOnNextShoot({64, 48});
+            f.Image1_Click();
+        }
+        f.cmdSave->click();
+        EXPECT_EQ(Last().text, edit ? "修改成功保存!" : "成功保存!");
+        EXPECT_EQ(Scalar("select Name1 from tCustomer where BarCode=?", {number}), "改名");
+        QFile in(file);
+        switch (c.left) {
+        case Kept:
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            EXPECT_EQ(in.readAll(), damaged);
+            break;
+        case Replaced: EXPECT_EQ(LoadPhoto(number).size(), QSize(64, 48)); break;
+        case Removed: EXPECT_FALSE(in.exists()); break;
+        }
+    }
+}
+
 TEST_F(MemberTest, AStoredNumberThatCannotNameAFileNeverReachesThePictureFolder)
 {
     // A card written by other means: it still shows and saves, but no photo is read or written.
@@ -332,6 +381,36 @@ TEST_F(MemberTest, AStoredNumberThatCannotNameAFileNeverReachesThePictureFolder)
     EXPECT_EQ(LoadPhoto("M4").isNull(), true);
     EXPECT_EQ(ReadPicture(gAppPath + "DB/M4.jpg").size(), QSize(10, 10));
     EXPECT_TRUE(PicFiles().isEmpty());
+}
+
+TEST_F(MemberTest, TodaysFiguresAreTheSameAfterARestart)
+{
+    // Two cards of earlier days whose names change today; a new card at 200 renewed at 99.5
+    // the same day; a sale and a return.
+    const QString older[] = {AddMember("A1", "2025-1-1", 100), AddMember("A2", "2025-1-1", 100)};
+    RecountToday();  // the main window's opening
+    const qint64 goods = AddGoods("6901", 120, 100);
+    const qint64 sale = CommitSale({"", "", false, {SaleLine{goods, "耐克", "42", 120, 100}}});
+    const qint64 line = Scalar("select ID from tSaleGoods where SaleID=?", {sale}).toLongLong();
+    ASSERT_TRUE(CommitReturn(sale, "", {ReturnPick{line, goods, "耐克", "42", 20}}));
+    ASSERT_TRUE(AddMemberCard({"N1", "李四", "男", 1980, "2025-3-15", 200}));
+    ASSERT_TRUE(RenewMember({"N1", "李四", 99.5, "2025-3-15", "管理员"}));
+    for (const QString& id : older)
+        ASSERT_TRUE(UpdateMemberCard(id, {"", "王五", "女", 1970, "2025-1-1", 100}, 100));
+
+    const DayFigures before = DayTotals();
+    EXPECT_EQ(before.nMembers, 2);
+    EXPECT_EQ(FormatAmount(before.nMemberCost), "299.5");
+    EXPECT_EQ(FormatAmount(before.nCash), "399.5");
+    const QString row = Scalar("select nMembers||'/'||nMemberCost||'/'||nCash from tTongJi where Date1=?", {today});
+    EXPECT_EQ(row, "2/299.5/399.5");
+
+    // A restart, or the recount after a restore.
+    PublishDayTotals({});
+    RecountToday();
+    EXPECT_EQ(DayTotals(), before);
+    EXPECT_EQ(Scalar("select nMembers||'/'||nMemberCost||'/'||nCash from tTongJi where Date1=?", {today}), row);
+    EXPECT_EQ(Scalar("select count(*) from tTongJi"), "1");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/DayTotals.h"
 #include "core/DbOpen.h"
 #include "core/Schema.h"
+#include "core/TableRules.h"
 #include "core/modMD5.h"
 #include "core/Paths.h"
 #include "core/modMain.h"
@@ -685,26 +686,7 @@ QStringList Differences(const State& a, const State& b)
 
 QStringList BrokenRules()
 {
-    struct Rule {
-        const char* what;
-        const char* sql;  // counts the rows that break it
-    };
-    static const Rule rules[] = {
-        {"a sale without all its lines",
-         "select count(*) from tSale s where nCount <> (select count(*) from tSaleGoods g where g.SaleID=s.ID and "
-         "g.nType=0) or abs(nValue - (select total(Price) from tSaleGoods g where g.SaleID=s.ID and g.nType=0)) > 0.005"},
-        {"a line without its sale",
-         "select count(*) from tSaleGoods g where not exists (select 1 from tSale s where s.ID=g.SaleID)"},
-        {"a sold or returned piece without its counter",
-         "select count(*) from tGoods g where coalesce(SellCount,0) <> (select count(*) from tSaleGoods l where "
-         "l.GoodsID=g.ID and l.nType=0) or coalesce(ReturnCount,0) <> (select count(*) from tSaleGoods l where "
-         "l.GoodsID=g.ID and l.nType=1)"},
-        {"a return line without its line marked returned",
-         "select count(*) from tSale s where (select count(*) from tSaleGoods g where g.SaleID=s.ID and g.nType=0 and "
-         "g.nReturn=1) <> (select count(*) from tSaleGoods g where g.SaleID=s.ID and g.nType=1)"},
-        {"a receipt without its InCount",
-         "select count(*) from tGoods g where coalesce(InCount,0) <> (select total(InCount) from tInGoods r where "
-         "r.BarCode=g.BarCode)"},
+    static const TableRule rules[] = {
         {"a login count without its log rows",
          "select count(*) from tUser u where coalesce(LoginCount,0) <> (select count(*) from tLog l where "
          "l.UserName=u.UserName)"},
@@ -717,13 +699,13 @@ QStringList BrokenRules()
          "'/' || g.GoodsSize || '/') = 0"},
         {"more than one figures row for a day", "select count(*) - count(distinct Date1) from tTongJi"},
     };
+    std::vector<BrokenRule> found = BrokenTableRules(gDB);
+    for (BrokenRule& r : BrokenRules(gDB, rules))
+        found.push_back(std::move(r));
     QStringList broken;
-    for (const Rule& r : rules) {
-        const qint64 n = gDB.Scalar(QString::fromUtf8(r.sql)).Int();
-        if (n != 0)
-            broken << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(r.what)).arg(n);
-    }
-    // Today's figures are the day's rows counted.
+    for (const BrokenRule& r : found)
+        broken << QStringLiteral("%1 (%2)").arg(r.what).arg(r.rows);
+    // Today's figures are the day's lines counted, and the cash adds up.
     const DayFigures counted = CountDay(TestNow().date());
     db::Recordset rs(gDB);
     rs.Open(QStringLiteral("select * from tTongJi where Date1=?"), {DateKey(TestNow().date())});

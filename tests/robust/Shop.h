@@ -83,8 +83,9 @@ State ParseState(const QString& text);
 // The tables in which two states differ.
 QStringList Differences(const State& a, const State& b);
 
-// The rules between tables that every committed state keeps, one text per broken rule
-// (counted against gDB, which must be open on the file as the program opens it).
+// The rules between tables that every committed state keeps (those the program checks
+// when it opens a file beside a journal, and more), one text per broken rule (counted
+// against gDB, which must be open on the file as the program opens it).
 QStringList BrokenRules();
 
 }  // namespace shop

@@ -12,6 +12,7 @@
 #include "Shop.h"
 #include "Trials.h"
 
+#include "core/DbOpen.h"
 #include "core/modMain.h"
 
 #include <QDir>
@@ -59,6 +60,43 @@ Reached ReadProgress(const QString& trial)
     return r;
 }
 
+// What the check report of a trial shows wrong: the live file must open, be sound, keep
+// the rules between tables and hold one of the allowed states of the day; every other
+// file must be sound and hold a state the day had.
+QStringList ReportProblems(const QString& report, const Reference& ref, const std::vector<int>& allowed)
+{
+    QStringList problems;
+    bool opened = false;
+    for (const QString& line : report.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList w = line.split(u'\t');
+        if (line == u"open ok") {
+            opened = true;
+        } else if (line.startsWith(u"open failed") || line.startsWith(u"rule ")) {
+            problems << line;
+        } else if (w.size() == 3 && w[0] == u"integrity" && w[2] != u"ok") {
+            problems << QStringLiteral("%1: %2").arg(w[1], w[2]);
+        } else if (w.size() == 3 && w[0] == u"state") {
+            const shop::State state = shop::ParseState(w[2]);
+            const bool live = w[1] == u"live";
+            bool found = false;
+            for (std::size_t i = 0; i < ref.states.size() && !found; ++i)
+                found = state == ref.states[i] &&
+                        (!live || std::find(allowed.begin(), allowed.end(), int(i)) != allowed.end());
+            if (!found) {
+                QStringList near;
+                for (int i : allowed)
+                    if (i >= 0 && i < int(ref.states.size()))
+                        near << QStringLiteral("state %1 differs in %2").arg(i).arg(
+                            shop::Differences(ref.states[std::size_t(i)], state).join(u','));
+                problems << QStringLiteral("%1 holds a state the day never had (%2)").arg(w[1], near.join(u"; "));
+            }
+        }
+    }
+    if (!opened && problems.isEmpty())
+        problems << QStringLiteral("no check report: ") + report;
+    return problems;
+}
+
 struct Trial {
     Scenario scenario;
     int variant;
@@ -75,7 +113,6 @@ struct Trial {
             .arg(how == Delay ? qint64(delay.count()) : qint64(at));
     }
 };
-
 
 class KillTest : public ::testing::Test {
 protected:
@@ -134,35 +171,7 @@ protected:
             allowed = {reached.begun + 1};
         else
             allowed = {reached.begun, reached.begun + 1};
-        QStringList problems;
-        bool opened = false;
-        for (const QString& line : report.split(u'\n', Qt::SkipEmptyParts)) {
-            const QStringList w = line.split(u'\t');
-            if (line == u"open ok") {
-                opened = true;
-            } else if (line.startsWith(u"open failed") || line.startsWith(u"rule ")) {
-                problems << line;
-            } else if (w.size() == 3 && w[0] == u"integrity" && w[2] != u"ok") {
-                problems << QStringLiteral("%1: %2").arg(w[1], w[2]);
-            } else if (w.size() == 3 && w[0] == u"state") {
-                const shop::State state = shop::ParseState(w[2]);
-                const bool live = w[1] == u"live";
-                bool found = false;
-                for (std::size_t i = 0; i < ref.states.size() && !found; ++i)
-                    found = state == ref.states[i] &&
-                            (!live || std::find(allowed.begin(), allowed.end(), int(i)) != allowed.end());
-                if (!found) {
-                    QStringList near;
-                    for (int i : allowed)
-                        if (i >= 0 && i < int(ref.states.size()))
-                            near << QStringLiteral("state %1 differs in %2").arg(i).arg(
-                                shop::Differences(ref.states[std::size_t(i)], state).join(u','));
-                    problems << QStringLiteral("%1 holds a state the day never had (%2)").arg(w[1], near.join(u"; "));
-                }
-            }
-        }
-        if (!opened && problems.isEmpty())
-            problems << QStringLiteral("no check report: ") + report;
+        const QStringList problems = ReportProblems(report, ref, allowed);
         if (!problems.isEmpty()) {
             const QString during = reached.begun < 0 ? QStringLiteral("before the first operation")
                                                      : QStringLiteral("during %1 (operation %2)")
@@ -184,6 +193,62 @@ protected:
     int next_ = 0;
     std::mutex mutex_;
 };
+
+TEST_F(KillTest, TheCheckFailsAFileHalfWritten)
+{
+    // Files that saves cut in two would leave, made by hand from the shop (its earlier sale,
+    // ID 1, sold goods items 1 and 2 on 2024-3-10). Even with its state taken for one the
+    // day had, the check fails each by the rules it breaks.
+    struct Case {
+        const char* what;
+        QStringList sql;
+        QStringList rules;
+    };
+    const Case cases[] = {
+        {"a sale without its lines", {"delete from tSaleGoods where SaleID=1"},
+         {"a sale without all its lines (1)", "a sold or returned piece without its counter (2)"}},
+        {"a sale's lines without the sale", {"delete from tSale"}, {"a line without its sale (2)"}},
+        {"a line without its counter", {"update tGoods set SellCount=0 where ID=1"},
+         {"a sold or returned piece without its counter (1)"}},
+        {"a return line without its mark",
+         {"insert into tSaleGoods (SaleID, GoodsID, Price, nReturn, nType, Date1) values (1, 1, -50, 0, 1, '2024-3-10')",
+          "update tGoods set ReturnCount=1 where ID=1"},
+         {"a return line without its line marked returned (1)"}},
+        {"a receipt without its InCount", {"insert into tInGoods (BarCode, InCount) values ('6901', 3)"},
+         {"a receipt without its InCount (1)"}},
+        {"a login without its count", {"insert into tLog (UserName, Date1) values ('op1', '2024-3-15')"},
+         {"a login count without its log rows (1)"}},
+        {"a renewal without its card", {"insert into tMemberCost (BarCode, Cost, NewDate) values ('0012', 80, '2025-3-15')"},
+         {"a renewal without its card's validity (1)"}},
+        {"a goods size gone from the dictionary", {"update tSetting set Value='34/35' where Key='shoesize'"},
+         {"a goods item whose brand or size is missing from the dictionary (3)"}},
+        {"a second figures row", {"insert into tTongJi (Date1) values ('2024-3-15')"},
+         {"more than one figures row for a day (1)"}},
+        {"today's cash without its lines", {"update tTongJi set nCash=5"},
+         {"today's figures without their rows (stored 0/0/0/5, counted 0/0/0/0)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dir = NewTrialFolder();
+        CopyTree(Base(Scenario::Shop), dir);
+        Reference ref;
+        gAppPath = AppFolder(dir) + u'/';
+        OpenDB();
+        for (const QString& sql : c.sql)
+            gDB.Execute(sql);
+        ref.states.push_back(shop::ReadState(gDB));
+        gDB.Close();
+        ReleaseRunLock();
+        gAppPath.clear();
+        const robust::Ending checked =
+            robust::Wait(robust::Start({QStringLiteral("--check"), dir}, dir + "/check", dir + "/errors"));
+        ASSERT_EQ(checked.code, 0) << ReadText(dir + "/errors").toStdString();
+        QStringList expected;
+        for (const QString& rule : c.rules)
+            expected << QStringLiteral("rule ") + rule;
+        EXPECT_EQ(ReportProblems(ReadText(dir + "/check"), ref, {0}), expected);
+    }
+}
 
 TEST_F(KillTest, EveryOperationIsWhollyThereOrWhollyAbsent)
 {

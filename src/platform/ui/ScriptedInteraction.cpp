@@ -60,9 +60,10 @@ Answer ScriptedInteraction::MsgBox(const QString& text, const QString& title,
     return a;
 }
 
-QString ScriptedInteraction::InputBox(const QString& prompt, const QString&, const QString&)
+QString ScriptedInteraction::InputBox(const QString& prompt, const QString& title, const QString&)
 {
     prompts_.append(prompt);
+    promptTitles_.append(title);
     return WellFormed(Take(inputs_, "input box"));  // as the dialog hands texts over
 }
 

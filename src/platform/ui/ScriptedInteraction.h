@@ -58,6 +58,7 @@ public:
 
     const std::vector<ShownMessage>& Messages() const { return messages_; }
     const QStringList& Prompts() const { return prompts_; }  // input boxes shown
+    const QStringList& PromptTitles() const { return promptTitles_; }
     const std::vector<Form*>& ModalShows() const { return shown_; }
     const QStringList& OpenedUrls() const { return urls_; }
     const QStringList& OpenedFiles() const { return openedFiles_; }
@@ -79,7 +80,7 @@ private:
     std::deque<bool> openResults_;
     std::deque<std::function<void(Form&)>> modals_;
     std::vector<ShownMessage> messages_;
-    QStringList prompts_, urls_, openedFiles_;
+    QStringList prompts_, promptTitles_, urls_, openedFiles_;
     std::vector<Form*> shown_;
 };
 
