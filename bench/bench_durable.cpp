@@ -7,10 +7,12 @@
 #include "BareCheckout.h"
 #include "BenchPair.h"
 
+#include "core/GoodsCatalog.h"
 #include "core/Schema.h"
 #include "core/Settings.h"
 #include "core/modMain.h"
 #include "pos/PosData.h"
+#include "pos/SaleRules.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -43,7 +45,7 @@ struct Shop {
                          QString::number(35 + i % 10), 199.5 + i % 7, 179 + i % 7});
         t.Commit();
         for (int i = 0; i < 5; ++i)
-            lines.push_back(FindGoods(QString::number(6900000000000LL + i * 97))->line);
+            lines.push_back(SaleLineOf(*GoodsByBarCode(QString::number(6900000000000LL + i * 97))));
     }
 
     // A bare connection on a copy of the file, with this synchronous setting.
