@@ -4,11 +4,11 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "core/TableRules.h"
+#include "platform/file/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -112,62 +112,49 @@ bool IsHotJournal(const QString& dbFile, const QString& journal)
                           .arg(what, SystemText(err)));
 }
 
+// A file step of the safety copies; its failure keeps the database closed.
+template <class F>
+auto Safely(F&& step)
+{
+    try {
+        return step();
+    } catch (const safefile::Error& e) {
+        SafetyFailed(Shown(e.path()), e.code());
+    }
+}
+
 // Copies a file to a new private file (never over an existing one) and syncs it.
 void CopyPrivate(const QString& from, const QString& to)
 {
-    const int in = ::open(Native(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        SafetyFailed(Shown(from), errno);
-    const int out = ::open(Native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0) {
-        const int err = errno;
-        ::close(in);
-        SafetyFailed(Shown(to), err);
-    }
-    char buf[1 << 16];
-    int err = 0;
-    for (;;) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : 0;
-            break;
-        }
-        for (ssize_t done = 0; done < n && !err;) {
-            const ssize_t w = ::write(out, buf + done, std::size_t(n - done));
-            if (w < 0 && errno != EINTR)
-                err = errno;
-            done += w > 0 ? w : 0;
-        }
-        if (err)
-            break;
-    }
-    if (!err && ::fsync(out) != 0)
-        err = errno;
-    ::close(in);
-    if (::close(out) != 0 && !err)
-        err = errno;
-    if (err)
-        SafetyFailed(Shown(to), err);
+    Safely([&] { safefile::CopyFile(from, to); });
 }
 
 // DB/safety/<date-time>, or with "-2", "-3", ... when that one exists.
 QString NewSafetyFolder(const QString& dbFolder)
 {
     const QString base = ResolvePath(dbFolder, QStringLiteral("safety"));
-    if (::mkdir(Native(base).constData(), 0700) != 0 && errno != EEXIST)
-        SafetyFailed(Shown(base), errno);
+    Safely([&] { safefile::MakeFolder(base); });
     KeepPrivate(base);
     const QString stamp = Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int i = 1;; ++i) {
         const QString dir = base + u'/' + stamp + (i > 1 ? QStringLiteral("-%1").arg(i) : QString());
-        if (::mkdir(Native(dir).constData(), 0700) == 0)
+        if (Safely([&] { return safefile::MakeFolder(dir); }))
             return dir;
-        if (errno != EEXIST)
-            SafetyFailed(Shown(dir), errno);
     }
 }
+
+// A folder for trial copies, removed with its contents when it goes.
+struct TrialFolder {
+    explicit TrialFolder(const QString& dbFolder)
+        : path(safefile::UniqueName(dbFolder, QStringLiteral(".trial-")))
+    {
+        Safely([&] { safefile::MakeFolder(path); });
+    }
+    ~TrialFolder() { safefile::RemoveTree(path); }
+    TrialFolder(const TrialFolder&) = delete;
+    TrialFolder& operator=(const TrialFolder&) = delete;
+    QString path;
+};
 
 enum class Trial { Sound, Broken, Unopenable };
 
@@ -181,10 +168,8 @@ struct TrialResult {
 TrialResult TryCopy(const QString& dbFolder, const QString& dbFile, const QString& journal, const QString& password,
                     db::Error* openError)
 {
-    QTemporaryDir dir(dbFolder + QStringLiteral("/.trial-XXXXXX"));
-    if (!dir.isValid())
-        SafetyFailed(Shown(dbFolder), EIO);
-    const QString copy = dir.path() + QStringLiteral("/DB.qmd");
+    const TrialFolder dir(dbFolder);
+    const QString copy = dir.path + QStringLiteral("/DB.qmd");
     CopyPrivate(dbFile, copy);
     if (!journal.isEmpty())
         CopyPrivate(journal, copy + QStringLiteral("-journal"));
@@ -228,6 +213,12 @@ QString RescueHotJournal(const QString& dbFile, const QString& settingsFile, con
     const QString name = QFileInfo(dbFile).fileName();
     CopyPrivate(dbFile, safety + u'/' + name);
     CopyPrivate(journal, safety + u'/' + name + QStringLiteral("-journal"));
+    // The copies are on the disk before the engine touches the originals.
+    Safely([&] {
+        safefile::FlushFolder(safety);
+        safefile::FlushFolder(QFileInfo(safety).absolutePath());
+        safefile::FlushFolder(dbFolder);
+    });
 
     const TrialResult rolledBack = TryCopy(dbFolder, dbFile, journal, password, nullptr);
     if (rolledBack.trial == Trial::Sound && rolledBack.broken.isEmpty())
@@ -254,8 +245,7 @@ QString RescueHotJournal(const QString& dbFile, const QString& settingsFile, con
             break;
         }
     }
-    if (::unlink(Native(journal).constData()) != 0)
-        SafetyFailed(Shown(journal), errno);
+    Safely([&] { safefile::Remove(journal); });
     return QStringLiteral("数据库文件 %1 旁边有一个不属于它的日志文件，程序没有使用这个日志文件，数据库保持原样。\r\n"
                           "日志文件和数据库的副本保存在 %2。")
         .arg(Shown(dbFile), Shown(safety));

@@ -5,7 +5,9 @@
 #include "core/DayTotals.h"
 #include "core/Paths.h"
 #include "core/modMain.h"
+#include "platform/file/SafeFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -161,30 +163,37 @@ PhotoSave::PhotoSave(const QString& number, const QImage& picture, Unreadable un
 {
     if (path_.isEmpty() || picture.isNull())
         return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP"))
+        throw std::runtime_error(QStringLiteral("照片文件无法写入: %1").arg(path_).toStdString());
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    file_ = std::make_unique<QSaveFile>(path_);
-    if (!file_->open(QIODevice::WriteOnly) || !picture.save(file_.get(), "BMP")) {
-        const QString why = file_->errorString();
-        file_.reset();
-        throw std::runtime_error(QStringLiteral("照片文件无法写入: %1 (%2)").arg(path_, why).toStdString());
+    try {
+        file_ = std::make_unique<safefile::Staged>(path_, bytes);
+    } catch (const safefile::Error& e) {
+        throw std::runtime_error(QStringLiteral("照片文件无法写入: %1").arg(QString::fromUtf8(e.what())).toStdString());
     }
 }
 
-PhotoSave::~PhotoSave() = default;  // an uncommitted QSaveFile removes its temporary file
+PhotoSave::~PhotoSave() = default;  // an unplaced picture's file goes with it
 
 bool PhotoSave::Finish()
 {
     if (path_.isEmpty())
         return true;
-    if (file_) {
-        const bool ok = file_->commit();
-        file_.reset();
-        return ok;
+    try {
+        if (file_) {
+            file_->Place();
+            file_.reset();
+            return true;
+        }
+        // A card saved without a picture has no photo file.
+        if (!safefile::Exists(path_) || (unreadable_ == Unreadable::Keep && ReadPicture(path_).isNull()))
+            return true;
+        safefile::Remove(path_);
+        safefile::FlushFolder(QFileInfo(path_).absolutePath());
+        return true;
+    } catch (const safefile::Error&) {
+        return false;
     }
-    // A card saved without a picture has no photo file.
-    if (!QFileInfo::exists(path_))
-        return true;
-    if (unreadable_ == Unreadable::Keep && ReadPicture(path_).isNull())
-        return true;
-    return QFile::remove(path_);
 }

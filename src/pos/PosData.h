@@ -6,12 +6,15 @@
 #include "pos/SaleRules.h"
 
 #include <QImage>
-#include <QSaveFile>
 #include <QString>
 
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace safefile {
+class Staged;
+}
 
 struct SaleDraft {
     QString memberNumber;  // empty for a walk-in sale (or a member who is not valid)
@@ -69,12 +72,13 @@ QImage LoadPhoto(const QString& number);
 // Reads a picture file by its content, whatever its name says.
 QImage ReadPicture(const QString& path);
 
-// A photo save that follows the card's commit: Stage writes the new picture to a
-// temporary file beside the photo (throws when it cannot); Finish, after the commit, puts
-// it in place in one rename, or removes the old photo when the card has no picture. An
-// unfinished save leaves the old photo as it was. An edit keeps a photo file that cannot
-// be read (damaged, or a format without a reader) when no new picture replaces it: the
-// card showed none, so none was dropped. An add removes whatever an earlier card left.
+// A photo save that follows the card's commit: the constructor writes the new picture to
+// a hidden file beside the photo and flushes it (throws when it cannot); Finish, after the
+// commit, puts it in place in one rename, or removes the old photo when the card has no
+// picture, and flushes the folder. An unfinished save leaves the old photo as it was. An
+// edit keeps a photo file that cannot be read (damaged, or a format without a reader)
+// when no new picture replaces it: the card showed none, so none was dropped. An add
+// removes whatever an earlier card left.
 class PhotoSave {
 public:
     enum class Unreadable { Remove, Keep };
@@ -87,5 +91,5 @@ public:
 private:
     QString path_;
     Unreadable unreadable_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<safefile::Staged> file_;
 };

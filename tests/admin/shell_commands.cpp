@@ -9,6 +9,7 @@
 #include "admin/UserListFrm.h"
 #include "core/Convert.h"
 #include "core/Settings.h"
+#include "platform/file/SafeFile.h"
 #include "shell/MainFrm.h"
 #include "shell/Startup.h"
 
@@ -156,12 +157,18 @@ TEST_F(MainCommandsTest, ADatabaseThatCannotBeOpenedAgainEndsTheProgram)
 {
     MainFrm& m = Main(kAdminName);
     // While the copies run, the settings file loses the password.
-    SetFileFault([](FileStep, const QString&, qint64) {
-        AppSettings s = ReadAppSettings();
-        s.dbPassword = "00000000";
-        SaveSettings(SettingsFile(), s);
-        return 0;
-    });
+    bool writing = false;
+    safefile::SetHook({[&](const safefile::Event&) {
+                           if (!writing) {  // the settings write's own steps pass
+                               writing = true;
+                               AppSettings s = ReadAppSettings();
+                               s.dbPassword = "00000000";
+                               SaveSettings(SettingsFile(), s);
+                               writing = false;
+                           }
+                           return 0;
+                       },
+                       {}});
     bool clockOff = false;
     RunBackup(m, &clockOff);
     try {
@@ -170,7 +177,7 @@ TEST_F(MainCommandsTest, ADatabaseThatCannotBeOpenedAgainEndsTheProgram)
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()), "");
     }
-    SetFileFault({});
+    safefile::SetHook({});
     EXPECT_FALSE(gDB.IsOpen());
 }
 

@@ -7,6 +7,7 @@
 #include "core/Schema.h"
 #include "core/TableRules.h"
 #include "core/modMD5.h"
+#include "core/Paths.h"
 #include "core/modMain.h"
 #include "goods/GoodsFrm.h"
 #include "goods/InGoodsFrm.h"
@@ -14,14 +15,20 @@
 #include "pos/CustomFrm.h"
 #include "pos/CustomResumeFrm.h"
 #include "pos/SaleFrm.h"
+#include "pos/ShootFrm.h"
+#include "platform/capture/Capture.h"
+#include "support/FakeDevice.h"
 #include "shell/LoginFrm.h"
 #include "shell/MainFrm.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <memory>
 #include <random>
 #include <stdexcept>
 
@@ -67,6 +74,40 @@ private:
     std::mt19937 rng_;
     int variant_;
 };
+
+// A camera that always sees the same picture.
+class StillCamera : public capture::Device {
+public:
+    explicit StillCamera(QImage picture) : picture_(std::move(picture)) {}
+    bool Open(int) override { return open_ = true; }
+    void Close() override { open_ = false; }
+    bool IsOpen() const override { return open_; }
+    QSize FrameSize() const override { return open_ ? picture_.size() : QSize(); }
+    bool ChooseFormat(QWidget*) override { return false; }
+    QImage ReadFrame(int) override { return open_ ? picture_ : QImage(); }
+
+private:
+    QImage picture_;
+    bool open_ = false;
+};
+
+// Picture n of the day's cameras: small, and several sectors of a disk long.
+QImage Picture(int n)
+{
+    return capture::TestPattern(QSize(64, 48), n);
+}
+
+// The card editor's photo box: the webcam dialog takes picture n and it is accepted.
+void TakePhoto(ui::ScriptedInteraction& script, int n)
+{
+    capture::SetDeviceFactory([picture = Picture(n)] { return std::make_unique<StillCamera>(picture); });
+    script.OnModal<ShootFrm>([](ShootFrm& f) {
+        f.Command2->click();
+        f.Command3->click();
+    });
+    ui::Instance<CustomFrm>().Image1_Click();
+    capture::SetDeviceFactory({});
+}
 
 template <class F>
 F& Fresh()
@@ -141,11 +182,11 @@ QStringList CardTexts()
     return {f.txtNo->Text(), f.txtName->Text(), f.comYear->Text(), f.txtCost->Text(), f.comValidate->Text()};
 }
 
-Operation NewCard(const QString& number, const QString& name, const QString& year, const QString& cost)
+Operation NewCard(const QString& number, const QString& name, const QString& year, const QString& cost, int picture)
 {
     Operation op;
     op.name = QStringLiteral("新会员");
-    op.open = [=](ui::ScriptedInteraction&) {
+    op.open = [=](ui::ScriptedInteraction& script) {
         CustomFrm& f = Fresh<CustomFrm>();
         f.g_CustomType = 0;
         f.g_CustomOperate = CustomOperate::Add;
@@ -155,6 +196,7 @@ Operation NewCard(const QString& number, const QString& name, const QString& yea
         f.txtName->SetText(name);
         f.comYear->SetText(year);
         f.txtCost->SetText(cost);
+        TakePhoto(script, picture);
     };
     op.submit = [](ui::ScriptedInteraction&) { ui::Instance<CustomFrm>().cmdSave->click(); };
     op.typed = CardTexts;
@@ -165,11 +207,11 @@ Operation NewCard(const QString& number, const QString& name, const QString& yea
     return op;
 }
 
-Operation EditCard(const QString& number, const QString& name, const QString& cost)
+Operation EditCard(const QString& number, const QString& name, const QString& cost, int picture)
 {
     Operation op;
     op.name = QStringLiteral("会员修改");
-    op.open = [=](ui::ScriptedInteraction&) {
+    op.open = [=](ui::ScriptedInteraction& script) {
         CustomFrm& f = Fresh<CustomFrm>();
         f.g_CustomType = 0;
         f.g_CustomOperate = CustomOperate::Edit;
@@ -177,6 +219,7 @@ Operation EditCard(const QString& number, const QString& name, const QString& co
         f.Show();
         f.txtName->SetText(name);
         f.txtCost->SetText(cost);
+        TakePhoto(script, picture);
     };
     op.submit = [](ui::ScriptedInteraction&) { ui::Instance<CustomFrm>().cmdSave->click(); };
     op.typed = CardTexts;
@@ -362,6 +405,10 @@ Operation Backup(const QString& folder)
         const BackUpFrm& w = ui::Instance<BackUpFrm>();
         return w.Done() && w.Result.error.isEmpty() && w.Result.reopenError.isEmpty();
     };
+    op.reported = [] {
+        const BackUpFrm& w = ui::Instance<BackUpFrm>();
+        return w.IsLoaded() && w.Label1->Caption().startsWith(QStringLiteral("已成功备份到："));
+    };
     return op;
 }
 
@@ -409,6 +456,27 @@ void CopyInto(const QString& from, const QString& folder, const QString& name)
     QFile::remove(folder + u'/' + name);
     if (!QFile::copy(from, folder + u'/' + name))
         throw std::runtime_error("cannot copy " + from.toStdString());
+}
+
+// A new program folder: the settings file, the database and the photo folder.
+Operation Install()
+{
+    auto done = std::make_shared<bool>(false);
+    Operation op;
+    op.name = QStringLiteral("安装");
+    op.open = [](ui::ScriptedInteraction&) {};
+    op.submit = [done](ui::ScriptedInteraction&) {
+        QString error;
+        *done = CreateProgramDatabase(gAppPath, &error);
+        if (!*done)
+            throw std::runtime_error(error.toStdString());
+        OpenDB();  // the program's start
+    };
+    op.typed = [] { return QStringList(); };
+    op.isOpen = [] { return true; };
+    op.done = [done](const ui::ScriptedInteraction&) { return *done; };
+    op.reported = [done] { return *done; };
+    return op;
 }
 
 }  // namespace
@@ -460,9 +528,13 @@ void MakeShop(const QString& appFolder, const QString& backupFolder)
     }
     gDB.Close();
     ReleaseRunLock();
+    const QString photo = PictureFolder() + QString::fromUtf8(kMember) + QStringLiteral(".jpg");
+    if (!Picture(0).save(photo, "BMP"))
+        throw std::runtime_error("cannot write " + photo.toStdString());
     if (!backupFolder.isEmpty()) {
         CopyInto(DatabaseFile(), backupFolder, QStringLiteral("DB.Qmd"));
         CopyInto(SettingsFile(), backupFolder, QStringLiteral("kelvaro.ini"));
+        CopyInto(photo, backupFolder + QStringLiteral("/Pic"), QFileInfo(photo).fileName());
     }
 }
 
@@ -483,8 +555,9 @@ std::vector<Operation> ShopDay(int variant)
     std::vector<Operation> ops;
     ops.push_back(Login(QString::fromUtf8(kOperator), QString::fromUtf8(kOperatorPassword)));
     ops.push_back(RandomCheckout(c));
-    ops.push_back(NewCard(card, QStringLiteral("李四"), QString::number(c.Int(1960, 2000)), QString::number(c.Int(50, 200))));
-    ops.push_back(EditCard(card, QStringLiteral("李四丰"), QString::number(c.Int(50, 200))));
+    ops.push_back(NewCard(card, QStringLiteral("李四"), QString::number(c.Int(1960, 2000)), QString::number(c.Int(50, 200)),
+                          variant * 2 + 1));
+    ops.push_back(EditCard(card, QStringLiteral("李四丰"), QString::number(c.Int(50, 200)), variant * 2 + 2));
     ops.push_back(Return(QStringLiteral("1"), picks));
     ops.push_back(Renewal(QString::fromUtf8(kMember), QString::number(c.Int(50, 150))));
     ops.push_back(GoodsSave({}, code, brand, size, price, QString::number(c.Int(40, 59))));
@@ -528,6 +601,23 @@ std::vector<Operation> AdminDay(int variant, const QString& folder)
     ops.push_back(Compact());
     ops.push_back(Restore(NewBackupFolder(folder) + QStringLiteral("/DB.Qmd")));
     return ops;
+}
+
+std::vector<Operation> InstallDay()
+{
+    return {Install(), Login(kAdminName, kInitialAdminPassword)};
+}
+
+QString PhotoState(const QString& folder)
+{
+    QStringList parts;
+    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
+        QFile f(fi.filePath());
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        parts << fi.fileName() + u'=' +
+                     QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(12));
+    }
+    return parts.join(u';');
 }
 
 // ---- states and rules ----------------------------------------------------------------------

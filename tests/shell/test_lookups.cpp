@@ -84,7 +84,7 @@ TEST_F(LookupTest, ScanningInTheSaleWindowSearchesTheBarCodeIndex)
 TEST_F(LookupTest, StockInLookUpSearchesTheBarCodeIndex)
 {
     InGoodsFrm& f = ui::Instance<InGoodsFrm>();
-    f.g_InGoodsType = 0;
+    f.g_InGoodsType = EditorMode::Add;
     f.Show();
     f.txtNo->SetText("111");
     ExpectIndexed(Run([&] { f.cmdBarCode_Click(); }), "tGoods");

@@ -57,7 +57,7 @@ protected:
 
     int Count(const char* table) { return Scalar(QString("select count(*) from ") + table).toInt(); }
 
-    CustomFrm& OpenCustomFrm(quint8 type, const QString& operate, const QString& id)
+    CustomFrm& OpenCustomFrm(quint8 type, CustomOperate operate, const QString& id)
     {
         CustomFrm& f = ui::Instance<CustomFrm>();
         f.g_CustomType = type;
@@ -136,7 +136,7 @@ TEST_F(RightsTest, EachRightAloneOpensItsActionsAndOnlyIt)
         {"商品 保存 (新增)", &gInGoodsRights, 0,
          [&](S&) {
              GoodsFrm& f = ui::Instance<GoodsFrm>();
-             f.g_GoodsType = 0;
+             f.g_GoodsType = EditorMode::Add;
              f.g_GoodsID.clear();
              f.Show();
              f.txtNo->SetText(QString("new%1").arg(++run));
@@ -185,7 +185,7 @@ TEST_F(RightsTest, EachRightAloneOpensItsActionsAndOnlyIt)
          false},
         {"会员 保存 (add)", &gCustomRights, 0,
          [&](S&) {
-             CustomFrm& f = OpenCustomFrm(0, "add", {});
+             CustomFrm& f = OpenCustomFrm(0, CustomOperate::Add, {});
              f.txtNo->SetText(QString("9%1").arg(++run));
              f.txtName->SetText("李四");
              f.comYear->SetText("1985");
@@ -197,7 +197,7 @@ TEST_F(RightsTest, EachRightAloneOpensItsActionsAndOnlyIt)
          }},
         {"会员 保存 (edit)", &gCustomRights, 1,
          [&](S&) {
-             CustomFrm& f = OpenCustomFrm(0, "edit", memberId);
+             CustomFrm& f = OpenCustomFrm(0, CustomOperate::Edit, memberId);
              const QString name = QString("王%1").arg(++run);
              f.txtName->SetText(name);
              f.cmdSave->click();
@@ -209,11 +209,11 @@ TEST_F(RightsTest, EachRightAloneOpensItsActionsAndOnlyIt)
              ui::Use<MainFrm>().cmdSale_Click();
              return Shown(s, ui::Instance<CustomFrm>());
          }},
-        {"结账", &gSaleRights, 0, [&](S&) { return OpenCustomFrm(1, {}, {}).cmdCash->isEnabled(); },
+        {"结账", &gSaleRights, 0, [&](S&) { return OpenCustomFrm(1, CustomOperate::None, {}).cmdCash->isEnabled(); },
          false},
         {"结账 (Enter)", &gSaleRights, 0,
          [&](S& s) {
-             CustomFrm& f = OpenCustomFrm(1, {}, {});
+             CustomFrm& f = OpenCustomFrm(1, CustomOperate::None, {});
              f.txtBarCode->SetText("111");
              f.cmdBarCode_Click();
              Focus(f.txtCash);

@@ -12,7 +12,7 @@
 #include "goods/InGoodsFrm.h"
 #include "goods/InGoodsListFrm.h"
 #include "goods/SettingFrm.h"
-#include "platform/capture/FakeDevice.h"
+#include "support/FakeDevice.h"
 #include "platform/ui/ListControl.h"
 #include "pos/CustomFrm.h"
 #include "pos/CustomListFrm.h"
@@ -167,7 +167,6 @@ protected:
     {
         AppTest::SetUp();
         SetFatalErrorHook([](const QString& message) { throw std::runtime_error(message.toStdString()); });
-        RegisterRightsTargets();
         gUserName = kAdminName;
         SetAllRights(1);
         capture::SetDeviceFactory([cam = camera] { return std::make_unique<capture::FakeDevice>(cam); });
@@ -256,7 +255,7 @@ TEST_F(TextRoomTest, EveryWindowHoldsItsTextsAtDesignSize)
     ASSERT_EQ(sale.ctList1->ListCount(), 1);
     sale.Unload();
     sale.g_CustomType = 0;
-    sale.g_CustomOperate = QStringLiteral("edit");
+    sale.g_CustomOperate = CustomOperate::Edit;
     Check(sale);
 
     Check(ui::Use<ShootFrm>());
@@ -278,19 +277,19 @@ TEST_F(TextRoomTest, EveryWindowHoldsItsTextsAtDesignSize)
     Check(ui::Instance<TongJiFrm>());
 
     GoodsFrm& goods = ui::Instance<GoodsFrm>();
-    goods.g_GoodsType = 1;
+    goods.g_GoodsType = EditorMode::Edit;
     goods.g_GoodsID = goodsId;
     Check(goods);
     Check(ui::Instance<GoodsListFrm>());
     InGoodsFrm& in = ui::Instance<InGoodsFrm>();
-    in.g_InGoodsType = 1;
+    in.g_InGoodsType = EditorMode::Edit;
     in.g_InGoodsId = inGoodsId;
     Check(in);
     Check(ui::Instance<InGoodsListFrm>());
     Check(ui::Instance<SettingFrm>());
 
     UserFrm& user = ui::Instance<UserFrm>();
-    user.g_UserType = 1;
+    user.g_UserType = EditorMode::Edit;
     user.g_UserNameA = QStringLiteral("cashier01");
     Check(user);
     Check(ui::Instance<UserListFrm>());
