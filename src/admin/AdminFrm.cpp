@@ -45,16 +45,14 @@ void AdminFrm::Command1_Click()
 {
     const QString refusal = CheckPasswordChange(txtOldPass->Text(), txtPass0->Text(), txtPass1->Text());
     if (!refusal.isEmpty()) {
-        ui::UI().MsgBox(refusal, QStringLiteral("错误"), ui::MsgButtons::OK, ui::MsgIcon::None);
+        ui::Say(refusal, QStringLiteral("错误"));
         return;
     }
     if (!ChangePassword(gUserName, txtOldPass->Text(), txtPass0->Text())) {
-        ui::UI().MsgBox(QStringLiteral("输入的原口令不正确!"), QStringLiteral("错误"), ui::MsgButtons::OK,
-                        ui::MsgIcon::None);
+        ui::Say(QStringLiteral("输入的原口令不正确!"), QStringLiteral("错误"));
         return;
     }
-    ui::UI().MsgBox(QStringLiteral("口令修改成功,请牢记新口令"), QStringLiteral("成功"), ui::MsgButtons::OK,
-                    ui::MsgIcon::None);
+    ui::Say(QStringLiteral("口令修改成功,请牢记新口令"), QStringLiteral("成功"));
     Unload();
 }
 

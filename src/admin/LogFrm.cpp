@@ -1,6 +1,7 @@
 #include "admin/LogFrm.h"
 
 #include "core/Clock.h"
+#include "platform/ui/ListWindow.h"
 #include "core/modMain.h"
 
 void LogFrm::Build()
@@ -116,14 +117,5 @@ void LogFrm::cmdExit_Click()
 
 void LogFrm::Form_Resize()
 {
-    if (State() == ui::WindowState::Minimized)
-        return;
-    const int w = Width(), h = Height();
-    const int px = gTwipsPerPixelX, py = gTwipsPerPixelY;
-    ctList1->SetWidth(w - ctList1->Left() - 10 * px);
-    ctList1->SetHeight(h - ctList1->Top() - 80 * py);
-    lblTitle->SetLeft(w / 2 - lblTitle->Width() / 2);
-    cmdAdd->SetTop(h - cmdAdd->Height() - 40 * py);
-    cmdExit->SetTop(h - cmdExit->Height() - 40 * py);
-    cmdExit->SetLeft(w - cmdExit->Width() - 20 * px);
+    ui::LayoutListWindow(*this, ctList1, lblTitle, cmdAdd, {cmdExit}, cmdExit, gTwipsPerPixelX, gTwipsPerPixelY);
 }

@@ -9,7 +9,7 @@ const QString kErrorTitle = QStringLiteral("错误");
 
 void Refuse(const QString& text)
 {
-    ui::UI().MsgBox(text, kErrorTitle, ui::MsgButtons::OK, ui::MsgIcon::None);
+    ui::Say(text, kErrorTitle);
 }
 
 }  // namespace
@@ -167,7 +167,7 @@ void UserFrm::cmdSave_Click()
         ui::Use<UserListFrm>().AddNewItem(in.user);
     else
         ui::Use<UserListFrm>().ReloadItem();
-    ui::UI().MsgBox(QStringLiteral("成功保存!"), QStringLiteral("成功"), ui::MsgButtons::OK, ui::MsgIcon::None);
+    ui::Say(QStringLiteral("成功保存!"), QStringLiteral("成功"));
     if (!adding)
         Unload();
 }

@@ -98,17 +98,15 @@ void UserListFrm::Command2_Click()
 {
     const int row = ctList1->ListIndex();
     if (row < 0) {
-        ui::UI().MsgBox(QStringLiteral("未选定需要删除的记录!"), QStringLiteral("错误"), ui::MsgButtons::OK,
-                        ui::MsgIcon::None);
+        ui::Say(QStringLiteral("未选定需要删除的记录!"), QStringLiteral("错误"));
         return;
     }
     const QString user = ctList1->CellText(row, 3);
-    if (ui::UI().MsgBox(QStringLiteral("是否确定删除:") + user + u'?', QStringLiteral("删除确认"),
-                        ui::MsgButtons::OKCancel, ui::MsgIcon::None) != ui::Answer::OK)
+    if (!ui::Ask(QStringLiteral("是否确定删除:") + user + u'?', QStringLiteral("删除确认")))
         return;
     DeleteOperator(user);
     ctList1->RemoveItem(row);
-    ui::UI().MsgBox(QStringLiteral("成功删除!"), QStringLiteral("成功"), ui::MsgButtons::OK, ui::MsgIcon::None);
+    ui::Say(QStringLiteral("成功删除!"), QStringLiteral("成功"));
 }
 
 void UserListFrm::Command3_Click()

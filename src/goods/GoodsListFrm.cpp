@@ -1,13 +1,13 @@
 #include "goods/GoodsListFrm.h"
 
 #include "core/Convert.h"
+#include "platform/ui/ListWindow.h"
 #include "core/GoodsCatalog.h"
 #include "core/modMain.h"
 #include "platform/ui/Interaction.h"
 #include "goods/Goods.h"
 #include "goods/GoodsFrm.h"
 #include "goods/InGoodsFrm.h"
-#include "goods/ListLayout.h"
 #include "goods/Stock.h"
 
 namespace {
@@ -202,5 +202,5 @@ void GoodsListFrm::InGoodsMenu_Click()
 
 void GoodsListFrm::Form_Resize()
 {
-    LayoutListWindow(*this, ctList1, lblTitle, cmdAdd, {cmdEdit, cmdDel, cmdExit}, cmdExit);
+    ui::LayoutListWindow(*this, ctList1, lblTitle, cmdAdd, {cmdEdit, cmdDel, cmdExit}, cmdExit, gTwipsPerPixelX, gTwipsPerPixelY);
 }

@@ -1,11 +1,11 @@
 #include "goods/InGoodsListFrm.h"
 
 #include "core/Convert.h"
+#include "platform/ui/ListWindow.h"
 #include "core/modMain.h"
 #include "platform/ui/Interaction.h"
 #include "goods/Goods.h"
 #include "goods/InGoodsFrm.h"
-#include "goods/ListLayout.h"
 #include "goods/Stock.h"
 
 namespace {
@@ -169,5 +169,5 @@ void InGoodsListFrm::cmdExit_Click()
 
 void InGoodsListFrm::Form_Resize()
 {
-    LayoutListWindow(*this, ctList1, lblTitle, cmdAdd, {cmdEdit, cmdDel, cmdExit}, cmdExit);
+    ui::LayoutListWindow(*this, ctList1, lblTitle, cmdAdd, {cmdEdit, cmdDel, cmdExit}, cmdExit, gTwipsPerPixelX, gTwipsPerPixelY);
 }

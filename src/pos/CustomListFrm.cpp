@@ -1,6 +1,7 @@
 #include "pos/CustomListFrm.h"
 
 #include "core/Convert.h"
+#include "platform/ui/ListWindow.h"
 #include "core/modMain.h"
 #include "pos/CustomFrm.h"
 #include "pos/CustomResumeFrm.h"
@@ -198,15 +199,6 @@ void CustomListFrm::cmdExit_Click()
 
 void CustomListFrm::Form_Resize()
 {
-    if (State() == ui::WindowState::Minimized || !ctList1)
-        return;
-    const int w = Width(), h = Height();
-    const int px = gTwipsPerPixelX, py = gTwipsPerPixelY;
-    ctList1->SetWidth(w - ctList1->Left() - 20 * px);
-    ctList1->SetHeight(h - ctList1->Top() - 80 * py);
-    lblTitle->SetLeft(w / 2 - lblTitle->Width() / 2);
-    cmdAdd->SetTop(h - cmdAdd->Height() - 40 * py);
-    for (QWidget* b : std::initializer_list<QWidget*>{cmdEdit, cmdDel, cmdExit, cmdCost, cmdCostList, Check1})
-        b->move(b->x(), cmdAdd->y());
-    cmdExit->SetLeft(w - cmdExit->Width() - 20 * px);
+    ui::LayoutListWindow(*this, ctList1, lblTitle, cmdAdd, {cmdEdit, cmdDel, cmdExit, cmdCost, cmdCostList, Check1},
+                         cmdExit, gTwipsPerPixelX, gTwipsPerPixelY, {.listRight = 20});
 }

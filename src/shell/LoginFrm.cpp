@@ -91,13 +91,13 @@ void LoginFrm::Command1_Click()
     case LoginResult::LoggedIn:
         break;
     case LoginResult::NoSuchUser:
-        ui::UI().MsgBox(QStringLiteral("无此用户!"), kErrorTitle, ui::MsgButtons::OK, ui::MsgIcon::None);
+        ui::Say(QStringLiteral("无此用户!"), kErrorTitle);
         return;
     case LoginResult::NoPasswordRow:
-        ui::UI().MsgBox(kWrongPassword, kErrorTitle, ui::MsgButtons::OK, ui::MsgIcon::None);
+        ui::Say(kWrongPassword, kErrorTitle);
         return;
     case LoginResult::WrongPassword:
-        ui::UI().MsgBox(kWrongPassword, kErrorTitle, ui::MsgButtons::OK, ui::MsgIcon::None);
+        ui::Say(kWrongPassword, kErrorTitle);
         Password->SetText(QString());
         if (LoginNameOf(UserName->Text()) != kAdminName)
             Password->setFocus();

@@ -259,8 +259,7 @@ void MainFrm::LayoutControls()
 
 void MainFrm::Form_Unload(bool& cancel)
 {
-    if (ui::UI().MsgBox(QStringLiteral("是否要确定退出软件?"), QStringLiteral("提示"), ui::MsgButtons::OKCancel,
-                        ui::MsgIcon::None) != ui::Answer::OK) {
+    if (!ui::Ask(QStringLiteral("是否要确定退出软件?"), QStringLiteral("提示"))) {
         cancel = true;
         return;
     }

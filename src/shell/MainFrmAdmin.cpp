@@ -20,7 +20,7 @@ void ShowOwnAccount(MainFrm* main)
 void MainFrm::UserMsMenu_Click()
 {
     if (!IsAdmin()) {
-        ui::UI().MsgBox(QStringLiteral("你无权限!"), QStringLiteral("错误"), ui::MsgButtons::OK, ui::MsgIcon::None);
+        ui::Say(QStringLiteral("你无权限!"), QStringLiteral("错误"));
         return;
     }
     ui::Instance<UserListFrm>().ShowModal(this);
@@ -29,8 +29,7 @@ void MainFrm::UserMsMenu_Click()
 void MainFrm::UserInfoMenu_Click()
 {
     if (IsAdmin()) {
-        ui::UI().MsgBox(QStringLiteral("你是管理员,无须查看"), QStringLiteral("提示"), ui::MsgButtons::OK,
-                        ui::MsgIcon::None);
+        ui::Say(QStringLiteral("你是管理员,无须查看"), QStringLiteral("提示"));
         return;
     }
     UserFrm& editor = ui::Instance<UserFrm>();

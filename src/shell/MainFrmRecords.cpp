@@ -17,7 +17,7 @@ void ShowSaleList(ui::Form* owner, const QString& memberNo)
 
 void Refuse(const QString& text)
 {
-    ui::UI().MsgBox(text, QStringLiteral("错误"), ui::MsgButtons::OK, ui::MsgIcon::None);
+    ui::Say(text, QStringLiteral("错误"));
 }
 
 }  // namespace
@@ -53,8 +53,7 @@ void MainFrm::PopupMemberHisMenu_Click()
 void MainFrm::TongJiMenu_Click()
 {
     if (!IsAdmin()) {
-        ui::UI().MsgBox(QStringLiteral("除管理员外,无权查看!"), QStringLiteral("提示"), ui::MsgButtons::OK,
-                        ui::MsgIcon::None);
+        ui::Say(QStringLiteral("除管理员外,无权查看!"), QStringLiteral("提示"));
         return;
     }
     ui::Instance<TongJiFrm>().ShowModal(this);

@@ -108,7 +108,7 @@ bool Main()
         FatalError(QString::fromUtf8(e.what()));
     }
     if (!notice.isEmpty())
-        ui::UI().MsgBox(notice, QStringLiteral("警告"), ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+        ui::Say(notice, QStringLiteral("警告"), ui::MsgIcon::Exclamation);
     ui::Instance<LoginFrm>().Show();
     return true;
 }
@@ -127,8 +127,8 @@ bool CheckFiles()
         }
     }
     if (!ok)
-        ui::UI().MsgBox(QStringLiteral("程序加载失败, 缺少以下文件: ") + QStringLiteral("\r\n") + missing,
-                        QStringLiteral("错误"), ui::MsgButtons::OK, ui::MsgIcon::None);
+        ui::Say(QStringLiteral("程序加载失败, 缺少以下文件: ") + QStringLiteral("\r\n") + missing,
+                        QStringLiteral("错误"));
     return ok;
 }
 
@@ -141,6 +141,6 @@ void FatalError(const QString& message)
 {
     if (FatalHook())
         FatalHook()(message);  // tests throw from here
-    ui::UI().MsgBox(message, QStringLiteral("错误"), ui::MsgButtons::OK, ui::MsgIcon::Critical);
+    ui::Say(message, QStringLiteral("错误"), ui::MsgIcon::Critical);
     std::_Exit(1);
 }

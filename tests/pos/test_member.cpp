@@ -324,24 +324,24 @@ TEST_F(MemberTest, AnEditKeepsAPhotoFileThatCannotBeRead)
     const QByteArray damaged("BM\x36\x00\x00\x00 cut short", 16);
     enum Left { Kept, Replaced, Removed };
     struct Case {
-        const char* operate;
+        CustomOperate operate;
         bool newPhoto;
         Left left;
     };
     const Case cases[] = {
-        {"edit", false, Kept},     // a name change: the card showed no picture, none was dropped
-        {"edit", true, Replaced},
-        {"add", false, Removed},   // left by an earlier card of the number
+        {CustomOperate::Edit, false, Kept},  // a name change: the card showed no picture, none was dropped
+        {CustomOperate::Edit, true, Replaced},
+        {CustomOperate::Add, false, Removed},  // left by an earlier card of the number
     };
     for (const Case& c : cases) {
         const QString number = QStringLiteral("P%1").arg(&c - cases);
-        SCOPED_TRACE(number.toStdString() + " " + c.operate);
+        SCOPED_TRACE(number.toStdString() + (c.operate == CustomOperate::Edit ? " edit" : " add"));
         const QString file = Pic() + number + ".jpg";
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(damaged);
         out.close();
-        const bool edit = QLatin1String(c.operate) == "edit";
+        const bool edit = c.operate == CustomOperate::Edit;
         CustomFrm& f = OpenCard(c.operate, edit ? AddMember(number, "2025-1-1") : QString());
         EXPECT_TRUE(f.Image1->pixmap().isNull());
         if (edit)

@@ -52,11 +52,11 @@ QTranslator* LoadQtTranslations();
 Interaction& UI();
 void SetInteraction(Interaction* interaction);  // nullptr: back to the Qt implementation
 
-// The windows' usual boxes, without icon: a message with OK only (a refusal is titled
-// "错误"), and an OK/Cancel question, true for OK.
-inline void Say(const QString& text, const QString& title = QStringLiteral("错误"))
+// The windows' boxes: a message with OK only (a refusal is titled "错误"; most carry no
+// icon), and an OK/Cancel question without icon, true for OK.
+inline void Say(const QString& text, const QString& title = QStringLiteral("错误"), MsgIcon icon = MsgIcon::None)
 {
-    UI().MsgBox(text, title, MsgButtons::OK, MsgIcon::None);
+    UI().MsgBox(text, title, MsgButtons::OK, icon);
 }
 inline bool Ask(const QString& text, const QString& title)
 {
