@@ -128,9 +128,16 @@ void LogFrm::LoadLogList(const Filter& filter)
     db::Recordset rs(gDB);
     rs.Open(sql, params);
     const db::Field date = rs["Date1"], time = rs["Time1"], user = rs["UserName"];
-    int number = 1;
-    for (; !rs.Eof(); rs.MoveNext())
-        ctList1->AddRow({QString::number(number++), date.Text() + u' ' + time.Text(), user.Text()});
+    ui::ListRows rows;
+    for (int number = 1; !rs.Eof(); rs.MoveNext()) {
+        rows.AddNumber(number++);
+        rows.AddFieldPart(date);
+        rows.AddPart(u" ");
+        rows.AddField(time);
+        rows.AddField(user);
+        rows.EndRow();
+    }
+    ctList1->AddRows(std::move(rows));
     lblTip->SetCaption(QStringLiteral("共查到记录:") + QString::number(ctList1->ListCount()));
 }
 

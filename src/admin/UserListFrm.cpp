@@ -3,6 +3,8 @@
 #include "admin/UserFrm.h"
 #include "core/modMain.h"
 
+#include <array>
+
 namespace {
 
 const QString kUserQuery = QStringLiteral("select * from tUser where UserName=?");
@@ -48,10 +50,19 @@ void UserListFrm::Form_Load()
 
 namespace {
 
-QStringList UserRow(int number, const db::Field& name, const db::Field& user, const db::Field& count,
-                    const db::Field& note)
+// The columns of an operator's row after its number: display name, login name, login
+// count, note; resolved once for a loop over rows.
+std::array<db::Field, 4> UserColumns(db::Recordset& rs)
 {
-    return {QString::number(number), name.Text(), user.Text(), count.Text(), note.Text()};
+    return {rs["Name1"], rs["UserName"], rs["LoginCount"], rs["Note"]};
+}
+
+void AddUser(ui::ListRows& rows, int number, const std::array<db::Field, 4>& columns)
+{
+    rows.AddNumber(number);
+    for (const db::Field& f : columns)
+        rows.AddField(f);
+    rows.EndRow();
 }
 
 }  // namespace
@@ -61,10 +72,11 @@ void UserListFrm::LoadUserList()
     ctList1->Clear();
     db::Recordset rs(gDB);
     rs.Open(QStringLiteral("select * from tUser"));
-    const db::Field name = rs["Name1"], user = rs["UserName"], count = rs["LoginCount"], note = rs["Note"];
-    int number = 1;
-    for (; !rs.Eof(); rs.MoveNext())
-        ctList1->AddRow(UserRow(number++, name, user, count, note));
+    const auto columns = UserColumns(rs);
+    ui::ListRows rows;
+    for (int number = 1; !rs.Eof(); rs.MoveNext())
+        AddUser(rows, number++, columns);
+    ctList1->AddRows(std::move(rows));
 }
 
 void UserListFrm::AddNewItem(const QString& sUser)
@@ -75,7 +87,9 @@ void UserListFrm::AddNewItem(const QString& sUser)
     rs.Open(kUserQuery, {sUser});
     if (rs.Eof())
         return;
-    ctList1->AddRow(UserRow(ctList1->ListCount() + 1, rs["Name1"], rs["UserName"], rs["LoginCount"], rs["Note"]));
+    ui::ListRows row;
+    AddUser(row, ctList1->ListCount() + 1, UserColumns(rs));
+    ctList1->AddRows(std::move(row));
 }
 
 void UserListFrm::ReloadItem()

@@ -73,9 +73,10 @@ void GoodsListFrm::LoadGoodsList()
     ctList1->Clear();
     db::Recordset rs(gDB);
     rs.Open(GoodsListSql());
-    int number = 1;
-    for (; !rs.Eof(); rs.MoveNext())
-        ctList1->AddRow(GoodsRowCells(ReadGoods(rs), number++));
+    ui::ListRows rows;
+    for (int number = 1; !rs.Eof(); rs.MoveNext())
+        rows.Add(GoodsRowCells(ReadGoods(rs), number++));
+    ctList1->AddRows(std::move(rows));
 }
 
 void GoodsListFrm::AddNewItem(const QString& sBarCode)

@@ -59,9 +59,10 @@ void InGoodsListFrm::LoadInGoodsList()
     ctList1->Clear();
     db::Recordset rs(gDB);
     rs.Open(ReceiptListSql());
-    int number = 1;
-    for (; !rs.Eof(); rs.MoveNext())
-        ctList1->AddRow(ReceiptRowCells(ReadReceipt(rs), number++));
+    ui::ListRows rows;
+    for (int number = 1; !rs.Eof(); rs.MoveNext())
+        rows.Add(ReceiptRowCells(ReadReceipt(rs), number++));
+    ctList1->AddRows(std::move(rows));
 }
 
 void InGoodsListFrm::AddNewItem(const QString& sBarCode)

@@ -19,17 +19,31 @@ using ui::Say;
 
 const QString kCardColumns = QStringLiteral("select ID, BarCode, Name1, Gendar, Birth, Validate, Cost from tCustomer");
 
-// Age in years as of this year; none without a birth year.
-QString AgeText(const db::Field& birth, int year)
+// A row of the eight cells of a card read with kCardColumns; the age in years as of this
+// year, none without a birth year.
+void AddCard(ui::ListRows& rows, db::Recordset& rs, int number, int year)
 {
-    return birth.IsEmpty() ? QString() : QString::number(year - birth.Int());
+    rows.AddNumber(number);
+    rows.AddField(rs[1]);
+    rows.AddField(rs[2]);
+    rows.AddField(rs[3]);
+    const db::Field birth = rs[4];
+    if (birth.IsEmpty())
+        rows.AddCell({});
+    else
+        rows.AddNumber(year - birth.Int());
+    rows.AddField(rs[5]);
+    rows.AddField(rs[6]);
+    rows.AddField(rs[0]);
+    rows.EndRow();
 }
 
-// The eight cells of a card read with kCardColumns.
-QStringList CardCells(db::Recordset& rs, int number, int year)
+// The card read with kCardColumns as one row.
+ui::ListRows CardRow(db::Recordset& rs, int number)
 {
-    return {QString::number(number), rs[1].Text(), rs[2].Text(), rs[3].Text(),
-            AgeText(rs[4], year),    rs[5].Text(), rs[6].Text(), rs[0].Text()};
+    ui::ListRows row;
+    AddCard(row, rs, number, Today().year());
+    return row;
 }
 
 }  // namespace
@@ -87,9 +101,10 @@ void CustomListFrm::LoadCustomList()
     const int year = Today().year();
     db::Recordset rs(gDB);
     rs.Open(kCardColumns + QStringLiteral(" order by %1 desc, ID desc").arg(DayOf()));
-    int number = 1;
-    for (; !rs.Eof(); rs.MoveNext())
-        ctList1->AddRow(CardCells(rs, number++, year));
+    ui::ListRows rows;
+    for (int number = 1; !rs.Eof(); rs.MoveNext())
+        AddCard(rows, rs, number++, year);
+    ctList1->AddRows(std::move(rows));
 }
 
 void CustomListFrm::LoadExpiredCustomList()
@@ -99,16 +114,18 @@ void CustomListFrm::LoadExpiredCustomList()
     struct Row {
         std::optional<QDate> validity;
         qint64 id;
-        QStringList cells;
+        qsizetype read;  // the row in `cards`
     };
     std::vector<Row> rows;
+    ui::ListRows cards;
     db::Recordset rs(gDB);
     rs.Open(kCardColumns);
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString validate = rs[5].Text();
         if (IsMemberValid(validate, today))
             continue;
-        rows.push_back({ValidityDate(validate), rs[0].Int(), CardCells(rs, 0, today.year())});
+        rows.push_back({ValidityDate(validate), rs[0].Int(), cards.Count()});
+        AddCard(cards, rs, 0, today.year());
     }
     // Oldest validity first; a validity that cannot be read comes before every date.
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
@@ -118,11 +135,15 @@ void CustomListFrm::LoadExpiredCustomList()
             return *a.validity < *b.validity;
         return a.id < b.id;
     });
+    ui::ListRows sorted;
     int number = 1;
-    for (Row& r : rows) {
-        r.cells[0] = QString::number(number++);
-        ctList1->AddRow(r.cells);
+    for (const Row& r : rows) {
+        sorted.AddNumber(number++);
+        for (int col = 1; col < cards.CellCount(r.read); ++col)
+            sorted.AddCell(cards.Text(r.read, col));
+        sorted.EndRow();
     }
+    ctList1->AddRows(std::move(sorted));
 }
 
 void CustomListFrm::AddNewItem(const QString& barCode)
@@ -131,7 +152,7 @@ void CustomListFrm::AddNewItem(const QString& barCode)
     db::Recordset rs(gDB);
     rs.Open(kCardColumns + QStringLiteral(" where BarCode=? order by ID limit 1"), {barCode});
     if (!rs.Eof())
-        ctList1->AddRow(CardCells(rs, ctList1->ListCount() + 1, Today().year()));
+        ctList1->AddRows(CardRow(rs, ctList1->ListCount() + 1));
 }
 
 void CustomListFrm::ReloadCustomItem(const QString& sDate)
@@ -155,9 +176,9 @@ void CustomListFrm::ReloadCustomItemAll()
     rs.Open(kCardColumns + QStringLiteral(" where ID=?"), {id});
     if (rs.Eof())
         return;
-    const QStringList cells = CardCells(rs, 0, Today().year());
+    const ui::ListRows cells = CardRow(rs, 0);
     for (int col = 3; col <= 7; ++col)
-        ctList1->SetCellText(row, col, cells[col - 1]);
+        ctList1->SetCellText(row, col, cells.Text(0, col - 1).toString());
 }
 
 void CustomListFrm::RefreshCustomRow(const QString& id, int row)
@@ -166,9 +187,9 @@ void CustomListFrm::RefreshCustomRow(const QString& id, int row)
     rs.Open(kCardColumns + QStringLiteral(" where ID=?"), {id});
     if (rs.Eof())
         return;
-    const QStringList cells = CardCells(rs, 0, Today().year());
+    const ui::ListRows cells = CardRow(rs, 0);
     for (int col = 2; col <= 7; ++col)
-        ctList1->SetCellText(row, col, cells[col - 1]);
+        ctList1->SetCellText(row, col, cells.Text(0, col - 1).toString());
 }
 
 void CustomListFrm::Check1_Click()

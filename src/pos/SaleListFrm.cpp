@@ -76,7 +76,7 @@ void SaleListFrm::ApplySaleRights(const RightsGroup& rights)
 void SaleListFrm::LoadSaleList()
 {
     const RecordsFilter filter = ReadFilter(Filter(), Today().year());
-    FillList(ctList1, SalesQuery(filter), SaleRecordCells);
+    FillList(ctList1, SalesQuery(filter), true);
 }
 
 void SaleListFrm::Command1_Click()

@@ -319,30 +319,24 @@ struct SaleColumns {
           count(rs["nCount"]), value(rs["nValue"]), op(rs["Operator"]), id(rs["ID"])
     {
     }
-    QStringList Cells(int number) const
+    void AddRow(ui::ListRows& rows, int number) const
     {
-        QStringList cells;
-        cells.reserve(9);
-        cells << QString::number(number) << time.Text() << member.Text() << goods.Text() << size.Text()
-              << count.Text() << value.Text() << op.Text() << id.Text();
-        return cells;
+        rows.AddNumber(number);
+        for (const db::Field* f : {&time, &member, &goods, &size, &count, &value, &op, &id})
+            rows.AddField(*f);
+        rows.EndRow();
     }
     db::Field time, member, goods, size, count, value, op, id;
 };
 
 }  // namespace
 
-QStringList SaleRowCells(db::Recordset& rs, int number)
+ui::ListRows SaleRows(db::Recordset& rs, int first)
 {
-    return SaleColumns(rs).Cells(number);
-}
-
-std::vector<QStringList> SaleRows(db::Recordset& rs)
-{
-    std::vector<QStringList> rows;
+    ui::ListRows rows;
     const SaleColumns columns(rs);
-    for (int number = 1; !rs.Eof(); rs.MoveNext())
-        rows.push_back(columns.Cells(number++));
+    for (int number = first; !rs.Eof(); rs.MoveNext())
+        columns.AddRow(rows, number++);
     return rows;
 }
 
@@ -367,7 +361,7 @@ void MainFrm::AddNewItem(qint64 sID)
     rs.Open(QStringLiteral("select * from tSale where ID=?"), {sID});
     if (rs.Eof())
         return;
-    ctList1->AddRow(SaleRowCells(rs, ctList1->ListCount() + 1));
+    ctList1->AddRows(SaleRows(rs, ctList1->ListCount() + 1));
     ctList1->SetListIndex(ctList1->ListCount() - 1);
 }
 

@@ -95,7 +95,6 @@ private:
     std::map<QString, QAction*> menuItems_;
 };
 
-// The cells of one today's-sales row for the current tSale row of rs.
-QStringList SaleRowCells(db::Recordset& rs, int number);
-// The rows of today's sales list, numbered from 1, for the rows of rs from the current one.
-std::vector<QStringList> SaleRows(db::Recordset& rs);
+// The rows of today's sales list for the rows of rs from the current one, numbered from
+// `first`.
+ui::ListRows SaleRows(db::Recordset& rs, int first = 1);

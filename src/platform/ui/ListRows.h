@@ -1,0 +1,61 @@
+// Rows of text cells for a list, kept as one text with the end of each cell: a list of
+// 100,000 rows is filled, kept and freed in a few allocations. A list holds less than
+// 4 G characters.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace ui {
+
+class ListRows {
+public:
+    ListRows() = default;
+    // Rows of cells, each cell kept whole (implicit, so lists take rows in either form).
+    ListRows(const std::vector<QStringList>& rows);
+
+    void Add(const QStringList& cells);  // one row
+    // The cells of the row being built, one by one: a text, a number's decimal text, or
+    // the text of a record's field (anything with AppendText(QString&)) written in place.
+    void AddCell(QStringView text);
+    void AddNumber(qint64 n);
+    template <class Field>
+    void AddField(const Field& field)
+    {
+        AddFieldPart(field);
+        EndCell();
+    }
+    // A cell written in parts, then ended.
+    void AddPart(QStringView text) { text_.append(text); }
+    template <class Field>
+    void AddFieldPart(const Field& field)
+    {
+        field.AppendText(text_);
+    }
+    void EndCell();
+    void EndRow();  // the row ends here
+
+    qsizetype Count() const { return qsizetype(rows_.size()); }
+    int CellCount(qsizetype row) const { return rows_[size_t(row)].cells; }
+    // The text of a cell, col from 0; empty outside the row's cells.
+    QStringView Text(qsizetype row, int col) const;
+
+    void Append(ListRows&& more);  // the rows of more after these
+    void Remove(qsizetype row);
+    // Rewrites one cell (col from 0), adding empty cells up to it.
+    void SetText(qsizetype row, int col, const QString& text);
+
+private:
+    struct Row {
+        quint32 first;    // index of the first cell in ends_
+        int cells;
+    };
+    QString text_;                 // the cells' text, one after the other
+    std::vector<quint32> ends_;    // where each cell ends in text_
+    std::vector<Row> rows_;
+    quint32 rowStart_ = 0;         // the first cell of the row being built
+};
+
+}  // namespace ui
