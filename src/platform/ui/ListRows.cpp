@@ -4,6 +4,11 @@
 #include <charconv>
 
 namespace ui {
+namespace {
+
+constexpr qsizetype kBlockChars = 32 * 1024;
+
+}  // namespace
 
 ListRows::ListRows(const std::vector<QStringList>& rows)
 {
@@ -20,7 +25,7 @@ void ListRows::Add(const QStringList& cells)
 
 void ListRows::AddCell(QStringView text)
 {
-    text_.append(text);
+    row_.append(text);
     EndCell();
 }
 
@@ -28,19 +33,27 @@ void ListRows::AddNumber(qint64 n)
 {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    text_.append(QLatin1StringView(digits, end - digits));
+    row_.append(QLatin1StringView(digits, end - digits));
     EndCell();
 }
 
 void ListRows::EndCell()
 {
-    ends_.push_back(quint32(text_.size()));
+    ends_.push_back(quint32(row_.size()));
 }
 
 void ListRows::EndRow()
 {
+    // A row goes whole into the last block, or into a new one when it does not fit there.
+    if (blocks_.empty() || blocks_.back().size() + row_.size() > blocks_.back().capacity()) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(kBlockChars, row_.size()));
+    }
+    QString& block = blocks_.back();
     const auto end = quint32(ends_.size());
-    rows_.push_back({rowStart_, int(end - rowStart_)});
+    rows_.push_back({quint32(blocks_.size() - 1), quint32(block.size()), rowStart_, int(end - rowStart_)});
+    block.append(row_);
+    row_.resize(0);  // keeps its capacity for the next row
     rowStart_ = end;
 }
 
@@ -49,9 +62,9 @@ QStringView ListRows::Text(qsizetype row, int col) const
     const Row& r = rows_[size_t(row)];
     if (col < 0 || col >= r.cells)
         return {};
-    const qsizetype cell = qsizetype(r.first) + col;
-    const qsizetype start = cell == 0 ? 0 : ends_[size_t(cell - 1)];
-    return QStringView(text_).mid(start, qsizetype(ends_[size_t(cell)]) - start);
+    const size_t cell = size_t(r.first) + size_t(col);
+    const qsizetype start = col == 0 ? 0 : ends_[cell - 1];
+    return QStringView(blocks_[r.block]).mid(r.begin + start, qsizetype(ends_[cell]) - start);
 }
 
 void ListRows::Append(ListRows&& more)
@@ -60,14 +73,13 @@ void ListRows::Append(ListRows&& more)
         *this = std::move(more);
         return;
     }
-    const auto textBase = quint32(text_.size()), cellBase = quint32(ends_.size());
-    text_.append(more.text_);
-    ends_.reserve(ends_.size() + more.ends_.size());
-    for (quint32 end : more.ends_)
-        ends_.push_back(end + textBase);
+    const auto blockBase = quint32(blocks_.size()), cellBase = quint32(ends_.size());
+    blocks_.insert(blocks_.end(), std::make_move_iterator(more.blocks_.begin()),
+                   std::make_move_iterator(more.blocks_.end()));
+    ends_.insert(ends_.end(), more.ends_.begin(), more.ends_.end());
     rows_.reserve(rows_.size() + more.rows_.size());
     for (const Row& r : more.rows_)
-        rows_.push_back({r.first + cellBase, r.cells});
+        rows_.push_back({r.block + blockBase, r.begin, r.first + cellBase, r.cells});
     rowStart_ = quint32(ends_.size());
     more = ListRows();
 }
@@ -80,15 +92,13 @@ void ListRows::Remove(qsizetype row)
 void ListRows::SetText(qsizetype row, int col, const QString& text)
 {
     // The row is written again after the others; its old text stays unused.
-    QStringList cells;
     const int count = std::max(CellCount(row), col + 1);
+    QStringList cells;
     for (int c = 0; c < count; ++c)
         cells.append(c == col ? text : Text(row, c).toString());
-    const auto first = quint32(ends_.size());
-    for (const QString& cell : cells)
-        AddCell(cell);
-    rows_[size_t(row)] = {first, count};
-    rowStart_ = quint32(ends_.size());
+    Add(cells);
+    rows_[size_t(row)] = rows_.back();
+    rows_.pop_back();
 }
 
 }  // namespace ui

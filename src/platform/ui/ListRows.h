@@ -1,6 +1,6 @@
-// Rows of text cells for a list, kept as one text with the end of each cell: a list of
-// 100,000 rows is filled, kept and freed in a few allocations. A list holds less than
-// 4 G characters.
+// Rows of text cells for a list, kept in blocks of text with the end of each cell: a list
+// of 100,000 rows is filled, kept and freed in a few hundred allocations, and its text is
+// never copied as it grows.
 #pragma once
 
 #include <QString>
@@ -28,11 +28,11 @@ public:
         EndCell();
     }
     // A cell written in parts, then ended.
-    void AddPart(QStringView text) { text_.append(text); }
+    void AddPart(QStringView text) { row_.append(text); }
     template <class Field>
     void AddFieldPart(const Field& field)
     {
-        field.AppendText(text_);
+        field.AppendText(row_);
     }
     void EndCell();
     void EndRow();  // the row ends here
@@ -49,13 +49,16 @@ public:
 
 private:
     struct Row {
-        quint32 first;    // index of the first cell in ends_
+        quint32 block;   // in blocks_
+        quint32 begin;   // where the row's text begins in its block
+        quint32 first;   // its first cell in ends_
         int cells;
     };
-    QString text_;                 // the cells' text, one after the other
-    std::vector<quint32> ends_;    // where each cell ends in text_
+    std::vector<QString> blocks_;  // full rows' text, one row after the other
+    std::vector<quint32> ends_;    // where each cell ends, from the start of its row
     std::vector<Row> rows_;
-    quint32 rowStart_ = 0;         // the first cell of the row being built
+    QString row_;                  // the text of the row being built
+    quint32 rowStart_ = 0;         // its first cell in ends_
 };
 
 }  // namespace ui
