@@ -15,6 +15,27 @@ constexpr int kIdCol = 11;
 const QString kNoRight = QStringLiteral("您无此项权限!");
 const QString kNoRow = QStringLiteral("未选定记录!");
 
+// The eleven cells of a goods list row.
+void AddGoodsRow(ui::ListRows& rows, const GoodsItem& g, int number)
+{
+    rows.AddNumber(number);
+    rows.AddCell(g.barCode);
+    rows.AddCell(g.name);
+    rows.AddCell(g.size);
+    rows.AddCell(FormatAmount(g.price));
+    rows.AddCell(FormatAmount(g.memberPrice));
+    for (qint64 n : {g.inCount, g.sellCount, g.returnCount, g.StockOnHand(), g.id})
+        rows.AddNumber(n);
+    rows.EndRow();
+}
+
+ui::ListRows GoodsRow(const GoodsItem& g, int number)
+{
+    ui::ListRows row;
+    AddGoodsRow(row, g, number);
+    return row;
+}
+
 }  // namespace
 
 void GoodsListFrm::Build()
@@ -75,7 +96,7 @@ void GoodsListFrm::LoadGoodsList()
     rs.Open(GoodsListSql());
     ui::ListRows rows;
     for (int number = 1; !rs.Eof(); rs.MoveNext())
-        rows.Add(GoodsRowCells(ReadGoods(rs), number++));
+        AddGoodsRow(rows, ReadGoods(rs), number++);
     ctList1->AddRows(std::move(rows));
 }
 
@@ -84,7 +105,7 @@ void GoodsListFrm::AddNewItem(const QString& sBarCode)
     if (sBarCode.isEmpty())
         return;
     if (const std::optional<GoodsItem> g = GoodsByBarCode(sBarCode))
-        ctList1->AddRow(GoodsRowCells(*g, ctList1->ListCount() + 1));
+        ctList1->AddRows(GoodsRow(*g, ctList1->ListCount() + 1));
 }
 
 void GoodsListFrm::ReloadItem(const QString& sBarCode)
@@ -95,9 +116,9 @@ void GoodsListFrm::ReloadItem(const QString& sBarCode)
     const std::optional<GoodsItem> g = GoodsByBarCode(sBarCode);
     if (!g)
         return;
-    const QStringList cells = GoodsRowCells(*g, 0);
+    const ui::ListRows cells = GoodsRow(*g, 0);
     for (int col = 2; col <= 10; ++col)
-        ctList1->SetCellText(row, col, cells[col - 1]);
+        ctList1->SetCellText(row, col, cells.Text(0, col - 1).toString());
 }
 
 std::optional<QString> GoodsListFrm::SelectedCell(int col, const QString& noneMessage)

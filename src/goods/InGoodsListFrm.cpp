@@ -11,6 +11,28 @@ namespace {
 
 constexpr int kIdCol = 9;
 
+// The nine cells of a receipt list row.
+void AddReceiptRow(ui::ListRows& rows, const Receipt& r, int number)
+{
+    rows.AddNumber(number);
+    rows.AddCell(r.barCode);
+    rows.AddCell(r.name);
+    rows.AddCell(r.size);
+    rows.AddNumber(r.quantity);
+    rows.AddCell(FormatAmount(r.cost));
+    rows.AddCell(r.userName);
+    rows.AddCell(r.date);
+    rows.AddNumber(r.id);
+    rows.EndRow();
+}
+
+ui::ListRows ReceiptRow(const Receipt& r, int number)
+{
+    ui::ListRows row;
+    AddReceiptRow(row, r, number);
+    return row;
+}
+
 }  // namespace
 
 void InGoodsListFrm::Build()
@@ -61,7 +83,7 @@ void InGoodsListFrm::LoadInGoodsList()
     rs.Open(ReceiptListSql());
     ui::ListRows rows;
     for (int number = 1; !rs.Eof(); rs.MoveNext())
-        rows.Add(ReceiptRowCells(ReadReceipt(rs), number++));
+        AddReceiptRow(rows, ReadReceipt(rs), number++);
     ctList1->AddRows(std::move(rows));
 }
 
@@ -76,7 +98,7 @@ void InGoodsListFrm::AddNewItem(const QString& sBarCode)
         Load();
         return;
     }
-    ctList1->AddRow(ReceiptRowCells(*r, ctList1->ListCount() + 1));
+    ctList1->AddRows(ReceiptRow(*r, ctList1->ListCount() + 1));
 }
 
 void InGoodsListFrm::ReloadItem()
@@ -88,9 +110,9 @@ void InGoodsListFrm::ReloadItem()
     const std::optional<Receipt> r = ReceiptById(ctList1->CellText(row, kIdCol));
     if (!r)
         return;
-    const QStringList cells = ReceiptRowCells(*r, 0);
+    const ui::ListRows cells = ReceiptRow(*r, 0);
     for (int col = 2; col <= 8; ++col)
-        ctList1->SetCellText(row, col, cells[col - 1]);
+        ctList1->SetCellText(row, col, cells.Text(0, col - 1).toString());
 }
 
 bool InGoodsListFrm::HasRight(int flag)

@@ -125,16 +125,6 @@ GoodsItem ReadGoods(db::Recordset& rs)
     return g;
 }
 
-QStringList GoodsRowCells(const GoodsItem& g, int number)
-{
-    return {QString::number(number),     g.barCode,
-            g.name,                      g.size,
-            FormatAmount(g.price),       FormatAmount(g.memberPrice),
-            QString::number(g.inCount),  QString::number(g.sellCount),
-            QString::number(g.returnCount), QString::number(g.StockOnHand()),
-            QString::number(g.id)};
-}
-
 QString CheckGoodsInput(const GoodsInput& in)
 {
     if (in.barCode.trimmed().isEmpty())
@@ -239,13 +229,6 @@ Receipt ReadReceipt(db::Recordset& rs)
     r.userName = rs[6].Text();
     r.date = rs[7].Text();
     return r;
-}
-
-QStringList ReceiptRowCells(const Receipt& r, int number)
-{
-    return {QString::number(number), r.barCode,           r.name,     r.size,
-            QString::number(r.quantity), FormatAmount(r.cost), r.userName, r.date,
-            QString::number(r.id)};
 }
 
 QString CheckReceiptInput(const QString& barCode, const QString& name, const QString& size,

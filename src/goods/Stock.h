@@ -28,8 +28,6 @@ std::optional<GoodsItem> GoodsById(const QString& id);
 // The goods list's query (by brand, then size) and the item of one of its rows.
 QString GoodsListSql();
 GoodsItem ReadGoods(db::Recordset& rs);
-// The eleven cells of a goods list row.
-QStringList GoodsRowCells(const GoodsItem& g, int number);
 
 // The goods editor's input, as typed.
 struct GoodsInput {
@@ -66,8 +64,6 @@ std::optional<Receipt> NewestReceipt(const QString& barCode);
 // The receipt list's query (newest day first) and the receipt of one of its rows.
 QString ReceiptListSql();
 Receipt ReadReceipt(db::Recordset& rs);
-// The nine cells of a receipt list row.
-QStringList ReceiptRowCells(const Receipt& r, int number);
 
 // The stock-in editor's input checks, in order; the message of the first failing one,
 // empty when all pass. The quantity must be a number that fits a counter once rounded,
