@@ -393,11 +393,10 @@ void Connection::Open(const QString& path, const QString& password, bool mustExi
         // Reading the schema proves the key; then keep the database a single file.
         Execute(QStringLiteral("select count(*) from sqlite_master"));
         Execute(QStringLiteral("pragma journal_mode = delete"));
-        // Settings of this connection only, not stored in the file: a page cache that
+        // A setting of this connection only, not stored in the file: a page cache that
         // holds a whole list read in index order (each page decrypted once), bounded in
-        // memory, and sorts kept in memory.
+        // memory.
         Execute(QStringLiteral("pragma cache_size = -%1").arg(kPageCacheKiB));
-        Execute(QStringLiteral("pragma temp_store = memory"));
     } catch (...) {
         Close();
         throw;

@@ -17,7 +17,6 @@ TEST_F(DbTest, OpenChecksFileAndPassword)
     EXPECT_EQ(Column0(QStringLiteral("pragma journal_mode")), "delete");
     EXPECT_EQ(Column0(QStringLiteral("pragma synchronous")), "2");  // full
     EXPECT_EQ(Column0(QStringLiteral("pragma cache_size")), "-131072");
-    EXPECT_EQ(Column0(QStringLiteral("pragma temp_store")), "2");  // memory
 
     try {
         c.Open(path, QStringLiteral("wrong"));
