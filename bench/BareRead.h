@@ -3,6 +3,7 @@
 // both sides decrypt every page they need.
 #pragma once
 
+#include "BenchPair.h"
 #include "platform/db/Database.h"
 
 #include <QFile>
@@ -71,5 +72,16 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
+
+// The same bare read at the engine's defaults (a connection to the file with the key only)
+// and with the program's connection settings (the program's connection `program`), each
+// from an empty page cache.
+inline void CompareSettings(benchmark::State& state, sqlite3* program, const QString& file,
+                            const QString& password, const QString& sql)
+{
+    KeyOnly defaults(file, password);
+    RunPair(state, Clock::Wall, {[&] { BareRead(defaults.handle(), sql); }, [&] { ColdCache(defaults.handle()); }},
+            {[&] { BareRead(program, sql); }, [&] { ColdCache(program); }}, "defaults", "program");
+}
 
 }  // namespace bench

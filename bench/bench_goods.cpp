@@ -83,11 +83,7 @@ void BM_GoodsReadSettings(benchmark::State& state)
 {
     OpenDatabase();
     const QString sql = kGoodsColumns + QStringLiteral(" order by GoodsName, GoodsSize");
-    bench::KeyOnly defaults(gPath, kPassword);
-    bench::RunPair(state, bench::Clock::Wall,
-                   {[&] { bench::BareRead(defaults.handle(), sql); }, [&] { bench::ColdCache(defaults.handle()); }},
-                   {[&] { bench::BareRead(gDB.handle(), sql); }, [] { bench::ColdCache(gDB.handle()); }}, "defaults",
-                   "program");
+    bench::CompareSettings(state, gDB.handle(), gPath, kPassword, sql);
 }
 BENCHMARK(BM_GoodsReadSettings)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 

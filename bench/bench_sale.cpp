@@ -256,11 +256,7 @@ void BM_CardsReadSettings(benchmark::State& state)
     const QString sql = kCards.arg(DayOf());
     AppSettings settings;
     ReadSettings(SettingsFile(), settings);
-    bench::KeyOnly defaults(DatabaseFile(), settings.dbPassword);
-    bench::RunPair(state, bench::Clock::Wall,
-                   {[&] { bench::BareRead(defaults.handle(), sql); }, [&] { bench::ColdCache(defaults.handle()); }},
-                   {[&] { bench::BareRead(gDB.handle(), sql); }, [] { bench::ColdCache(gDB.handle()); }}, "defaults",
-                   "program");
+    bench::CompareSettings(state, gDB.handle(), DatabaseFile(), settings.dbPassword, sql);
 }
 BENCHMARK(BM_CardsReadSettings)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 

@@ -87,9 +87,7 @@ void UserListFrm::AddNewItem(const QString& sUser)
     rs.Open(kUserQuery, {sUser});
     if (rs.Eof())
         return;
-    ui::ListRows row;
-    AddUser(row, ctList1->ListCount() + 1, UserColumns(rs));
-    ctList1->AddRows(std::move(row));
+    ctList1->AddRows(ui::ListRows::One(AddUser, ctList1->ListCount() + 1, UserColumns(rs)));
 }
 
 void UserListFrm::ReloadItem()

@@ -29,13 +29,6 @@ void AddGoodsRow(ui::ListRows& rows, const GoodsItem& g, int number)
     rows.EndRow();
 }
 
-ui::ListRows GoodsRow(const GoodsItem& g, int number)
-{
-    ui::ListRows row;
-    AddGoodsRow(row, g, number);
-    return row;
-}
-
 }  // namespace
 
 void GoodsListFrm::Build()
@@ -105,7 +98,7 @@ void GoodsListFrm::AddNewItem(const QString& sBarCode)
     if (sBarCode.isEmpty())
         return;
     if (const std::optional<GoodsItem> g = GoodsByBarCode(sBarCode))
-        ctList1->AddRows(GoodsRow(*g, ctList1->ListCount() + 1));
+        ctList1->AddRows(ui::ListRows::One(AddGoodsRow, *g, ctList1->ListCount() + 1));
 }
 
 void GoodsListFrm::ReloadItem(const QString& sBarCode)
@@ -116,7 +109,7 @@ void GoodsListFrm::ReloadItem(const QString& sBarCode)
     const std::optional<GoodsItem> g = GoodsByBarCode(sBarCode);
     if (!g)
         return;
-    const ui::ListRows cells = GoodsRow(*g, 0);
+    const ui::ListRows cells = ui::ListRows::One(AddGoodsRow, *g, 0);
     for (int col = 2; col <= 10; ++col)
         ctList1->SetCellText(row, col, cells.Text(0, col - 1).toString());
 }

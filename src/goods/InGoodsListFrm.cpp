@@ -26,13 +26,6 @@ void AddReceiptRow(ui::ListRows& rows, const Receipt& r, int number)
     rows.EndRow();
 }
 
-ui::ListRows ReceiptRow(const Receipt& r, int number)
-{
-    ui::ListRows row;
-    AddReceiptRow(row, r, number);
-    return row;
-}
-
 }  // namespace
 
 void InGoodsListFrm::Build()
@@ -98,7 +91,7 @@ void InGoodsListFrm::AddNewItem(const QString& sBarCode)
         Load();
         return;
     }
-    ctList1->AddRows(ReceiptRow(*r, ctList1->ListCount() + 1));
+    ctList1->AddRows(ui::ListRows::One(AddReceiptRow, *r, ctList1->ListCount() + 1));
 }
 
 void InGoodsListFrm::ReloadItem()
@@ -110,7 +103,7 @@ void InGoodsListFrm::ReloadItem()
     const std::optional<Receipt> r = ReceiptById(ctList1->CellText(row, kIdCol));
     if (!r)
         return;
-    const ui::ListRows cells = ReceiptRow(*r, 0);
+    const ui::ListRows cells = ui::ListRows::One(AddReceiptRow, *r, 0);
     for (int col = 2; col <= 8; ++col)
         ctList1->SetCellText(row, col, cells.Text(0, col - 1).toString());
 }

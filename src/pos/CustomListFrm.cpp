@@ -41,9 +41,7 @@ void AddCard(ui::ListRows& rows, db::Recordset& rs, int number, int year)
 // The card read with kCardColumns as one row.
 ui::ListRows CardRow(db::Recordset& rs, int number)
 {
-    ui::ListRows row;
-    AddCard(row, rs, number, Today().year());
-    return row;
+    return ui::ListRows::One(AddCard, rs, number, Today().year());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -15,6 +16,15 @@ public:
     ListRows() = default;
     // Rows of cells, each cell kept whole (implicit, so lists take rows in either form).
     ListRows(const std::vector<QStringList>& rows);
+
+    // One row, written by add(rows, args...).
+    template <class Add, class... Args>
+    static ListRows One(Add add, Args&&... args)
+    {
+        ListRows row;
+        add(row, std::forward<Args>(args)...);
+        return row;
+    }
 
     void Add(const QStringList& cells);  // one row
     // The cells of the row being built, one by one: a text, a number's decimal text, or
