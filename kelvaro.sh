@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Kelvaro POS: set up, build, run and test.
-#   ./kelvaro.sh run    install what is missing, build, make a database if none, start
-#   ./kelvaro.sh test   install what is missing, build, run the tests
+#   ./kelvaro.sh run    install what is missing, build the program, make a database if none, start
+#   ./kelvaro.sh test   install what is missing, build everything, run the tests
 #   ./kelvaro.sh bench [name...]  install what is missing, build, run the benchmark
 #                       programs named (bench_db, bench_list, ...), or all of them
 set -euo pipefail
 cd "$(dirname "$0")"
 BUILD=${BUILD_DIR:-build}
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev libsqlcipher-dev sqlcipher libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-arphic-uming xvfb xauth xdotool x11-utils openbox linux-libc-dev)
+          libbenchmark-dev fonts-arphic-uming xvfb xauth xdotool x11-utils openbox linux-libc-dev
+          libxcb1-dev qt6-translations-l10n)
 
 deps() {
   local missing=()
@@ -23,22 +24,33 @@ deps() {
   fi
 }
 
-build() {
+build() {  # [target...]: only these (and what they need); everything without
   cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$BUILD" -j"$(nproc)"
+  cmake --build "$BUILD" -j"$(nproc)" ${1:+--target "$@"}
 }
 
 case "${1:-}" in
   run)
-    deps; build
+    # The program and the new-database tool only: the tests and benchmarks wait for test/bench.
+    deps; build kelvaro kelvaro-newdb
     [ -e "$BUILD/bin/DB/DB.qmd" ] || "$BUILD/bin/kelvaro-newdb"
     exec "$BUILD/bin/kelvaro"
     ;;
   test)
     deps; build
-    # A test that fails runs once more: the end-to-end tests drive a real window manager,
-    # whose timing a loaded machine can upset.
-    cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2
+    cd "$BUILD"
+    export QT_QPA_PLATFORM=offscreen
+    ctest --output-on-failure -j"$(nproc)" && exit 0
+    # Only an end-to-end test (e2e_*) that failed runs once more: it drives a real window
+    # manager, whose timing a loaded machine can upset. Any other failure stands.
+    failed=$(sed -n 's/^[0-9]*://p' Testing/Temporary/LastTestsFailed.log)
+    others=$(grep -v '^e2e_' <<<"$failed" || true)
+    if [ -z "$failed" ] || [ -n "$others" ]; then
+      echo "Failed (not run again):" $others
+      exit 1
+    fi
+    echo "Running once more, as end-to-end tests:" $failed
+    ctest --output-on-failure -R "^($(paste -sd'|' <<<"$failed"))\$"
     ;;
   bench)
     deps; build

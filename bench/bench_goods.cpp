@@ -9,7 +9,6 @@
 #include "BenchPair.h"
 #include "core/Schema.h"
 #include "core/modMain.h"
-#include "goods/Goods.h"
 #include "goods/GoodsListFrm.h"
 #include "goods/InGoodsFrm.h"
 
@@ -47,7 +46,6 @@ void OpenDatabase()
     t.Commit();
     gUserName = kAdminName;
     SetAllRights(1);
-    RegisterGoodsWindows();
 }
 
 const QString kGoodsColumns =

@@ -4,7 +4,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_list
 #include "BenchPair.h"
 #include "SaleData.h"
-#include "shell/MainFrm.h"
+#include "core/TodaySales.h"
 #include "platform/ui/ListControl.h"
 
 #include "platform/ui/Memory.h"

@@ -12,7 +12,6 @@
 #include "BareRead.h"
 #include "BareWindow.h"
 #include "BenchPair.h"
-#include "admin/Admin.h"
 #include "admin/LogFrm.h"
 #include "admin/UserListFrm.h"
 #include "core/Clock.h"
@@ -20,18 +19,16 @@
 #include "core/DateSql.h"
 #include "core/Schema.h"
 #include "core/modMain.h"
-#include "goods/Goods.h"
 #include "goods/GoodsListFrm.h"
 #include "goods/InGoodsListFrm.h"
 #include "goods/SettingFrm.h"
 #include "platform/ui/Memory.h"
-#include "platform/ui/ScriptedInteraction.h"
 #include "pos/CustomListFrm.h"
 #include "pos/CustomResumeListFrm.h"
-#include "pos/Pos.h"
 #include "pos/SaleFrm.h"
 #include "pos/SaleListFrm.h"
 #include "pos/TongJiFrm.h"
+#include "support/ScriptedInteraction.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -220,9 +217,6 @@ int main(int argc, char** argv)
     SetClock([] { return QDateTime(kToday, QTime(10, 0)); });
     gUserName = kAdminName;
     SetAllRights(1);
-    RegisterPosWindows();
-    RegisterGoodsWindows();
-    RegisterAdminWindows();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -14,7 +14,7 @@
 #include "core/DayTotals.h"
 #include "core/Schema.h"
 #include "core/modMain.h"
-#include "platform/ui/ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
 
 #include "platform/ui/Memory.h"
 #include <QApplication>

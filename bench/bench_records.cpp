@@ -14,7 +14,6 @@
 #include "core/DateSql.h"
 #include "core/Schema.h"
 #include "core/modMain.h"
-#include "pos/Pos.h"
 #include "pos/CustomResumeListFrm.h"
 #include "pos/RecordsRules.h"
 #include "pos/SaleFrm.h"
@@ -140,7 +139,6 @@ void Setup()
     SetClock([] { return QDateTime(QDate(2024, 12, 20), QTime(10, 0)); });
     gUserName = kAdminName;
     SetAllRights(1);
-    RegisterPosWindows();
     const QString path = dir.path() + QStringLiteral("/DB.qmd");
     CreateDatabase(path, QStringLiteral("12345678"));
     gDB.Open(path, QStringLiteral("12345678"));

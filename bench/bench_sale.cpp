@@ -9,6 +9,7 @@
 // cards; a window opened right after closing the 100,000-card list takes at most 1.2
 // times its opening with no list closed.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_sale
+#include "BareCheckout.h"
 #include "BareRead.h"
 #include "BenchPair.h"
 #include "core/DateSql.h"
@@ -19,11 +20,10 @@
 #include "pos/CustomListFrm.h"
 #include "pos/PosData.h"
 #include "pos/SaleListFrm.h"
-#include "pos/Pos.h"
 #include "platform/db/Database.h"
-#include "platform/ui/ScriptedInteraction.h"
-
 #include "platform/ui/Memory.h"
+#include "support/ScriptedInteraction.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -137,7 +137,7 @@ std::vector<SaleLine> FiveLines()
     std::vector<SaleLine> lines;
     std::mt19937 rng(2);
     for (int i = 0; i < 5; ++i)
-        lines.push_back(FindGoods(RandomBarCode(rng))->line);
+        lines.push_back(SaleLineOf(*GoodsByBarCode(RandomBarCode(rng))));
     return lines;
 }
 
@@ -153,71 +153,9 @@ BENCHMARK(BM_Checkout5)->Unit(benchmark::kMicrosecond);
 void BM_BareCheckout5(benchmark::State& state)
 {
     Filled();
-    const std::vector<SaleLine> lines = FiveLines();
-    sqlite3* db = gDB.handle();
-    auto prepare = [db](const char* sql) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        return st;
-    };
-    sqlite3_stmt* sale = prepare("insert into tSale (CustomerBarCode, CustomName, nCount, GoodsName, GoodsSize, "
-                                 "nValue, Operator, Date1, Time1) values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    sqlite3_stmt* line = prepare("insert into tSaleGoods (SaleID, GoodsID, Price, CustomBarCode, GoodsName, "
-                                 "GoodsSize, nReturn, nType, Date1, Time1) values (?, ?, ?, ?, ?, ?, 0, 0, ?, ?)");
-    sqlite3_stmt* sold = prepare("update tGoods set SellCount=coalesce(SellCount,0)+1 where ID=?");
-    sqlite3_stmt* day = prepare("select 1 from tTongJi where Date1=?");
-    sqlite3_stmt* figures = prepare("update tTongJi set nCount=?, nMemberCount=?, nCommCount=?, nMemberInCome=?, "
-                                    "nCommInCome=?, nInCome=?, nCash=? where rowid=(select min(rowid) from tTongJi "
-                                    "where Date1=?)");
-    const QByteArray member = QByteArray("100012"), name = QByteArray("会员12"), op = QByteArray("管理员");
-    const QByteArray date = QByteArray("2026-12-17"), time = QByteArray("10:30:00");
-    auto text = [](sqlite3_stmt* st, int i, const QByteArray& v) {
-        sqlite3_bind_text(st, i, v.constData(), int(v.size()), SQLITE_STATIC);
-    };
-    int count = 0;
-    for (auto _ : state) {
-        sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-        double total = 0;
-        for (const SaleLine& l : lines)
-            total += l.memberPrice;
-        const QByteArray firstName = lines[0].goodsName.toUtf8(), firstSize = lines[0].goodsSize.toUtf8();
-        text(sale, 1, member), text(sale, 2, name);
-        sqlite3_bind_int(sale, 3, 5);
-        text(sale, 4, firstName), text(sale, 5, firstSize);
-        sqlite3_bind_double(sale, 6, total);
-        text(sale, 7, op), text(sale, 8, date), text(sale, 9, time);
-        sqlite3_step(sale);
-        sqlite3_reset(sale);
-        const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
-        for (const SaleLine& l : lines) {
-            const QByteArray n = l.goodsName.toUtf8(), s = l.goodsSize.toUtf8();
-            sqlite3_bind_int64(line, 1, id);
-            sqlite3_bind_int64(line, 2, l.goodsId);
-            sqlite3_bind_double(line, 3, l.memberPrice);
-            text(line, 4, member), text(line, 5, n), text(line, 6, s), text(line, 7, date), text(line, 8, time);
-            sqlite3_step(line);
-            sqlite3_reset(line);
-            ++count;
-        }
-        for (const SaleLine& l : lines) {
-            sqlite3_bind_int64(sold, 1, l.goodsId);
-            sqlite3_step(sold);
-            sqlite3_reset(sold);
-        }
-        text(day, 1, date);
-        sqlite3_step(day);
-        sqlite3_reset(day);
-        for (int i = 1; i <= 3; ++i)
-            sqlite3_bind_int(figures, i, count);
-        for (int i = 4; i <= 7; ++i)
-            sqlite3_bind_double(figures, i, total * count);
-        text(figures, 8, date);
-        sqlite3_step(figures);
-        sqlite3_reset(figures);
-        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-    }
-    for (sqlite3_stmt* st : {sale, line, sold, day, figures})
-        sqlite3_finalize(st);
+    bench::BareCheckout checkout(gDB.handle(), FiveLines());
+    for (auto _ : state)
+        checkout.Run();
 }
 BENCHMARK(BM_BareCheckout5)->Unit(benchmark::kMicrosecond);
 
@@ -245,8 +183,6 @@ void BM_MemberList(benchmark::State& state)
                     }});
 }
 BENCHMARK(BM_MemberList)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
-
-
 
 // The same bare read of the cards at the engine's defaults (a connection with the key
 // only) and with the program's connection settings.
@@ -342,7 +278,6 @@ int main(int argc, char** argv)
     ui::ScriptedInteraction script;  // no dialog ever waits for a hand
     gUserName = kAdminName;
     SetAllRights(1);
-    RegisterPosWindows();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

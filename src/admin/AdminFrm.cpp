@@ -1,7 +1,6 @@
 #include "admin/AdminFrm.h"
 
 #include "admin/UserRules.h"
-#include "core/modMD5.h"
 #include "core/modMain.h"
 
 void AdminFrm::Build()
@@ -46,26 +45,14 @@ void AdminFrm::Command1_Click()
 {
     const QString refusal = CheckPasswordChange(txtOldPass->Text(), txtPass0->Text(), txtPass1->Text());
     if (!refusal.isEmpty()) {
-        ui::UI().MsgBox(refusal, QStringLiteral("错误"), ui::MsgButtons::OK, ui::MsgIcon::None);
+        ui::Say(refusal, QStringLiteral("错误"));
         return;
     }
-    const QString newHash = MD5String(txtPass0->Text());
-    const QString oldHash = MD5String(txtOldPass->Text());
-    const bool admin = gUserName == kAdminName;
-    db::Recordset rs(gDB);
-    if (admin)
-        rs.Open(QStringLiteral("select * from tSetting where Key=? and Value=?"), {QStringLiteral("admin"), oldHash});
-    else
-        rs.Open(QStringLiteral("select * from tUser where UserName=? and Password=?"), {gUserName, oldHash});
-    if (rs.Eof()) {
-        ui::UI().MsgBox(QStringLiteral("输入的原口令不正确!"), QStringLiteral("错误"), ui::MsgButtons::OK,
-                        ui::MsgIcon::None);
+    if (!ChangePassword(gUserName, txtOldPass->Text(), txtPass0->Text())) {
+        ui::Say(QStringLiteral("输入的原口令不正确!"), QStringLiteral("错误"));
         return;
     }
-    rs[admin ? QStringLiteral("Value") : QStringLiteral("Password")] = newHash;
-    rs.Update();
-    ui::UI().MsgBox(QStringLiteral("口令修改成功,请牢记新口令"), QStringLiteral("成功"), ui::MsgButtons::OK,
-                    ui::MsgIcon::None);
+    ui::Say(QStringLiteral("口令修改成功,请牢记新口令"), QStringLiteral("成功"));
     Unload();
 }
 

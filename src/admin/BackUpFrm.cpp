@@ -71,7 +71,7 @@ void BackUpFrm::DoBackup()
     }
     Label1->SetCaption(QStringLiteral("备份失败"));
     if (!Result.error.isEmpty())
-        ui::UI().MsgBox(Result.error, QStringLiteral("错误"), ui::MsgButtons::OK, ui::MsgIcon::None);
+        ui::Say(Result.error, QStringLiteral("错误"));
     Unload();
 }
 

@@ -6,24 +6,23 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "core/modMain.h"
+#include "platform/file/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
+
+namespace sf = safefile;
 
 const QString kBackupDbName = QStringLiteral("DB.Qmd");
 const QString kBackupPicName = QStringLiteral("Pic");
@@ -31,38 +30,9 @@ const QString kBackupPicName = QStringLiteral("Pic");
 // whatever file takes the name.
 const char* const kSidecars[] = {"-journal", "-wal", "-shm"};
 
-FileFault& Fault()
-{
-    static FileFault fault;
-    return fault;
-}
-
-int Injected(FileStep step, const QString& path, qint64 done)
-{
-    return Fault() ? Fault()(step, path, done) : 0;
-}
-
-// A failed file operation; what() is the text for the operator.
-struct IoError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void Fail(const QString& what, const QString& path, int err)
-{
-    throw IoError((what + u' ' + QDir::toNativeSeparators(path) + QStringLiteral(": ") +
-                   QString::fromLocal8Bit(std::strerror(err)))
-                      .toStdString());
-}
-
 QByteArray Native(const QString& path)
 {
     return QFile::encodeName(path);
-}
-
-bool Exists(const QString& path)
-{
-    struct stat st;
-    return ::lstat(Native(path).constData(), &st) == 0;
 }
 
 // Both paths name the same file (links and letter case included).
@@ -78,156 +48,14 @@ QString Canonical(const QString& path)
     return QFileInfo(path).canonicalFilePath();
 }
 
-// A name in folder that does not exist yet.
-QString UniqueName(const QString& folder, const QString& prefix)
+// Steps that put things back after a failure: each is tried, none throws.
+template <class F>
+void Quietly(F&& step) noexcept
 {
-    for (;;) {
-        const QString path = folder + u'/' + prefix +
-                             QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, u'0');
-        if (!Exists(path))
-            return path;
-    }
-}
-
-void SyncDescriptor(int fd, const QString& path)
-{
-    const int injected = Injected(FileStep::Sync, path, 0);
-    if (injected || ::fsync(fd) != 0)
-        Fail(QStringLiteral("无法写入磁盘"), path, injected ? injected : errno);
-}
-
-// Flushes a file, or a folder's entries, to the disk.
-void SyncPath(const QString& path, bool folder)
-{
-    const int fd = ::open(Native(path).constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0)
-        Fail(QStringLiteral("无法打开"), path, errno);
     try {
-        SyncDescriptor(fd, path);
-    } catch (...) {
-        ::close(fd);
-        throw;
+        step();
+    } catch (const sf::Error&) {
     }
-    ::close(fd);
-}
-
-void SyncFolder(const QString& folder)
-{
-    SyncPath(folder, true);
-}
-
-void WriteAll(int fd, const QString& path, const char* data, qint64 size, qint64 done)
-{
-    while (size > 0) {
-        const int injected = Injected(FileStep::Write, path, done);
-        if (injected)
-            Fail(QStringLiteral("无法写入"), path, injected);
-        const ssize_t n = ::write(fd, data, std::size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail(QStringLiteral("无法写入"), path, errno);
-        }
-        data += n;
-        size -= n;
-        done += n;
-    }
-}
-
-// Copies from into a new file to (owner-only), flushed to disk. A partial copy is removed.
-// With ordinaryOnly a link or anything but a regular file is refused.
-void CopyFileSynced(const QString& from, const QString& to, bool ordinaryOnly)
-{
-    const int in = ::open(Native(from).constData(), O_RDONLY | O_CLOEXEC | (ordinaryOnly ? O_NOFOLLOW : 0));
-    if (in < 0)
-        Fail(QStringLiteral("无法读取"), from, errno);
-    struct stat st;
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        Fail(QStringLiteral("无法读取"), from, EINVAL);
-    }
-    const int out = ::open(Native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0) {
-        const int err = errno;
-        ::close(in);
-        Fail(QStringLiteral("无法创建"), to, err);
-    }
-    try {
-        ::fchmod(out, 0600);
-        std::vector<char> buffer(1 << 20);
-        qint64 done = 0;
-        for (;;) {
-            const ssize_t n = ::read(in, buffer.data(), buffer.size());
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                Fail(QStringLiteral("无法读取"), from, errno);
-            }
-            if (n == 0)
-                break;
-            WriteAll(out, to, buffer.data(), n, done);
-            done += n;
-        }
-        SyncDescriptor(out, to);
-        if (::close(out) != 0) {
-            const int err = errno;
-            ::close(in);
-            ::unlink(Native(to).constData());
-            Fail(QStringLiteral("无法写入"), to, err);
-        }
-    } catch (...) {
-        ::close(out);
-        ::close(in);
-        ::unlink(Native(to).constData());
-        throw;
-    }
-    ::close(in);
-}
-
-void Rename(const QString& from, const QString& to)
-{
-    const int injected = Injected(FileStep::Rename, to, 0);
-    if (injected)
-        Fail(QStringLiteral("无法改名为"), to, injected);
-    if (::rename(Native(from).constData(), Native(to).constData()) != 0)
-        Fail(QStringLiteral("无法改名为"), to, errno);
-}
-
-bool Unsupported(int err)
-{
-    return err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
-}
-
-// Moves from to to, never over an existing file.
-void RenameNoReplace(const QString& from, const QString& to)
-{
-    const int injected = Injected(FileStep::Rename, to, 0);
-    if (injected)
-        Fail(QStringLiteral("无法改名为"), to, injected);
-    if (::renameat2(AT_FDCWD, Native(from).constData(), AT_FDCWD, Native(to).constData(), RENAME_NOREPLACE) == 0)
-        return;
-    const int err = errno;
-    if (!Unsupported(err))
-        Fail(QStringLiteral("无法改名为"), to, err);
-    // A file system without the flag; nothing else writes in this folder meanwhile.
-    if (Exists(to))
-        Fail(QStringLiteral("无法改名为"), to, EEXIST);
-    Rename(from, to);
-}
-
-// Gives the file a second name, never over an existing file. False when the file system
-// has no links.
-bool Link(const QString& from, const QString& to)
-{
-    int err = Injected(FileStep::Rename, to, 0);
-    if (!err) {
-        if (::link(Native(from).constData(), Native(to).constData()) == 0)
-            return true;
-        err = errno;
-    }
-    if (Unsupported(err) || err == EPERM)
-        return false;
-    Fail(QStringLiteral("无法改名为"), to, err);
 }
 
 // Puts a finished temporary in place of a target. Until Finish, Undo puts the earlier
@@ -238,30 +66,23 @@ public:
 
     void Place()
     {
-        if (!Exists(target_)) {
-            Rename(temp_, target_);
+        if (!sf::Exists(target_)) {
+            sf::Rename(temp_, target_);
             how_ = How::New;
             return;
         }
-        int err = Injected(FileStep::Exchange, target_, 0);
-        if (!err) {
-            if (::renameat2(AT_FDCWD, Native(temp_).constData(), AT_FDCWD, Native(target_).constData(),
-                            RENAME_EXCHANGE) == 0) {
-                how_ = How::Exchanged;  // the temporary now holds the old target
-                return;
-            }
-            err = errno;
+        if (sf::Exchange(temp_, target_)) {
+            how_ = How::Exchanged;  // the temporary now holds the old target
+            return;
         }
-        if (!Unsupported(err))
-            Fail(QStringLiteral("无法改名为"), target_, err);
         // A file system without exchange: the old target goes aside first.
         const QFileInfo fi(target_);
-        aside_ = UniqueName(fi.absolutePath(), u'.' + fi.fileName() + QStringLiteral(".old-"));
-        Rename(target_, aside_);
+        aside_ = sf::UniqueName(fi.absolutePath(), u'.' + fi.fileName() + QStringLiteral(".old-"));
+        sf::Rename(target_, aside_);
         try {
-            Rename(temp_, target_);
+            sf::Rename(temp_, target_);
         } catch (...) {
-            ::rename(Native(aside_).constData(), Native(target_).constData());
+            Quietly([&] { sf::Rename(aside_, target_); });
             throw;
         }
         how_ = How::MovedAside;
@@ -271,13 +92,11 @@ public:
     {
         switch (how_) {
         case How::None: break;
-        case How::New: ::rename(Native(target_).constData(), Native(temp_).constData()); break;
-        case How::Exchanged:
-            ::renameat2(AT_FDCWD, Native(temp_).constData(), AT_FDCWD, Native(target_).constData(), RENAME_EXCHANGE);
-            break;
+        case How::New: Quietly([&] { sf::Rename(target_, temp_); }); break;
+        case How::Exchanged: Quietly([&] { sf::Exchange(temp_, target_); }); break;
         case How::MovedAside:
-            ::rename(Native(target_).constData(), Native(temp_).constData());
-            ::rename(Native(aside_).constData(), Native(target_).constData());
+            Quietly([&] { sf::Rename(target_, temp_); });
+            Quietly([&] { sf::Rename(aside_, target_); });
             break;
         }
         how_ = How::None;
@@ -356,17 +175,40 @@ QString SafetyCopyName(const QString& folder)
     const QDateTime now = Now();
     const QString stem = DateText(now.date()) + u' ' + TimeText(now.time()).replace(u':', u'-');
     QString path = folder + u'/' + stem + QStringLiteral(".zrk");
-    for (int n = 2; Exists(path); ++n)
+    for (int n = 2; sf::Exists(path); ++n)
         path = folder + u'/' + stem + QStringLiteral(" (%1).zrk").arg(n);
     return path;
 }
 
-}  // namespace
-
-void SetFileFault(FileFault fault)
+// Removes what backups ended midway left in folder, known by the names a backup makes: its
+// partial copies (".DB.Qmd.", ".Pic.", ".settings." and eight hex digits) and the parts of an
+// earlier backup moved aside (".DB.Qmd.old-" and so on), which go back to their place when
+// nothing took it.
+void RemoveLeftovers(const QString& folder)
 {
-    Fault() = std::move(fault);
+    static const QRegularExpression partial(QStringLiteral("^\\.(DB\\.Qmd|Pic|settings)\\.[0-9a-f]{8}$"));
+    static const QRegularExpression aside(QStringLiteral("^\\.(DB\\.Qmd|Pic|%1)\\.old-[0-9a-f]{8}$")
+                                              .arg(QRegularExpression::escape(QString::fromLatin1(kSettingsFileName))));
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QString path = folder + u'/' + name;
+        if (partial.match(name).hasMatch()) {
+            DelFolder(path);
+            continue;
+        }
+        const QRegularExpressionMatch m = aside.match(name);
+        if (!m.hasMatch())
+            continue;
+        const QString target = folder + u'/' + m.captured(1);
+        if (sf::Exists(target))
+            DelFolder(path);
+        else
+            Quietly([&] { sf::Rename(path, target); });
+    }
 }
+
+}  // namespace
 
 QString BackupFolderRefusal(const QString& folder)
 {
@@ -407,49 +249,49 @@ FileJobResult BackupTo(const QString& folder, const QStringList& photos, const s
     std::vector<Placement> placed;
     try {
         if (!QFileInfo(f).isDir())
-            Fail(QStringLiteral("找不到文件夹"), f, ENOENT);
-        const QString dbTemp = UniqueName(f, QStringLiteral(".DB.Qmd."));
+            throw sf::Error(QStringLiteral("找不到文件夹"), f, ENOENT);
+        RemoveLeftovers(f);
+        const QString dbTemp = sf::UniqueName(f, QStringLiteral(".DB.Qmd."));
         temps.push_back(dbTemp);
-        CopyFileSynced(DatabaseFile(), dbTemp, false);
+        sf::CopyFile(DatabaseFile(), dbTemp);
         try {
             db::Connection copy;
             copy.Open(dbTemp, password);
             CheckOurs(copy);
         } catch (const db::Error& e) {
-            throw IoError((QStringLiteral("复制的数据库无法打开: ") + QString::fromUtf8(e.what())).toStdString());
+            throw std::runtime_error((QStringLiteral("复制的数据库无法打开: ") + QString::fromUtf8(e.what())).toStdString());
         }
 
-        const QString picTemp = UniqueName(f, QStringLiteral(".Pic."));
-        if (::mkdir(Native(picTemp).constData(), 0700) != 0)
-            Fail(QStringLiteral("无法创建"), picTemp, errno);
+        const QString picTemp = sf::UniqueName(f, QStringLiteral(".Pic."));
+        sf::MakeFolder(picTemp);
         temps.push_back(picTemp);
         const QString pictures = PictureFolder();
         for (int i = 0; i < photos.size(); ++i) {
             const QFileInfo photo(pictures + photos[i]);
             // A photo gone since it was listed is skipped; the bar still advances.
             if (photo.isFile() && !photo.isSymLink() && !photos[i].contains(u'/'))
-                CopyFileSynced(photo.filePath(), picTemp + u'/' + photos[i], true);
+                sf::CopyFile(photo.filePath(), picTemp + u'/' + photos[i], sf::Source::Ordinary);
             if (progress)
                 progress(i);
         }
-        SyncFolder(picTemp);
+        sf::FlushFolder(picTemp);
 
         QString iniTemp;
         if (copySettings) {
-            iniTemp = UniqueName(f, QStringLiteral(".settings."));
+            iniTemp = sf::UniqueName(f, QStringLiteral(".settings."));
             temps.push_back(iniTemp);
-            CopyFileSynced(settings, iniTemp, false);
+            sf::CopyFile(settings, iniTemp);
         }
-        SyncFolder(f);
 
-        // All complete: now they take the earlier backup's place, the database last.
+        // All complete and flushed: now they take the earlier backup's place, the database
+        // last; the folder's flush puts every name on the disk in the order given.
         placed.emplace_back(picTemp, f + u'/' + kBackupPicName);
         if (copySettings)
             placed.emplace_back(iniTemp, settingsTarget);
         placed.emplace_back(dbTemp, f + u'/' + kBackupDbName);
         for (Placement& p : placed)
             p.Place();
-        SyncFolder(f);
+        sf::FlushFolder(f);
     } catch (const std::exception& e) {
         for (auto it = placed.rbegin(); it != placed.rend(); ++it)
             it->Undo();
@@ -459,12 +301,7 @@ FileJobResult BackupTo(const QString& folder, const QStringList& photos, const s
     }
     if (r.error.isEmpty()) {
         for (Placement& p : placed)
-            p.Finish();
-        try {
-            SyncFolder(f);
-        } catch (const IoError&) {
-            // The new backup is in place; only the old one's removal may not be on disk yet.
-        }
+            p.Finish();  // cut short by a power cut, it leaves hidden copies of the old
     }
     Reopen(r);
     return r;
@@ -492,32 +329,29 @@ FileJobResult RestoreFrom(const QString& file)
         SettingsPassword(ResolvePath(QFileInfo(file).absolutePath(), QString::fromLatin1(kSettingsFileName)));
 
     gDB.Close();
-    const QString temp = UniqueName(folder, QStringLiteral(".DB.qmd.restore."));
+    const QString temp = sf::UniqueName(folder, QStringLiteral(".DB.qmd.restore."));
     QString safety;
     bool linked = false;  // safety is a second name of the live file
     std::vector<std::pair<QString, QString>> moved;  // (from, to), in order
     bool inPlace = false;
     auto putBack = [&] {
         if (linked && inPlace)
-            ::rename(Native(safety).constData(), Native(live).constData());  // the old file back in one step
+            Quietly([&] { sf::Rename(safety, live); });  // the old file back in one step
         else if (linked)
-            ::unlink(Native(safety).constData());
+            Quietly([&] { sf::Remove(safety); });
         else if (inPlace)
-            ::rename(Native(live).constData(), Native(temp).constData());
+            Quietly([&] { sf::Rename(live, temp); });
         for (auto it = moved.rbegin(); it != moved.rend(); ++it)
-            ::rename(Native(it->second).constData(), Native(it->first).constData());
-        ::unlink(Native(temp).constData());
+            Quietly([&] { sf::Rename(it->second, it->first); });
+        Quietly([&] { sf::Remove(temp); });
         linked = false;
         inPlace = false;
         moved.clear();
-        try {
-            SyncFolder(folder);
-        } catch (const IoError&) {
-        }
+        Quietly([&] { sf::FlushFolder(folder); });
     };
 
     try {
-        CopyFileSynced(file, temp, false);
+        sf::CopyFile(file, temp);  // flushed; a re-key below is the engine's, flushed by it
         bool ours = true;
         try {
             db::Connection copy;
@@ -543,30 +377,28 @@ FileJobResult RestoreFrom(const QString& file)
             return r;
         }
         for (const char* s : kSidecars)
-            if (Exists(temp + QLatin1String(s)))
-                Fail(QStringLiteral("无法写入"), temp, EIO);
-        SyncPath(temp, false);
-        SyncFolder(folder);
+            if (sf::Exists(temp + QLatin1String(s)))
+                throw sf::Error(QStringLiteral("无法写入"), temp, EIO);
 
         // The live file and any journal of it go aside together, under one new name. The
         // live file keeps its name until the new file takes it in one rename, so that the
         // program always finds a whole database there, even when it is ended midway.
         safety = SafetyCopyName(folder);
-        linked = Link(live, safety);
+        linked = sf::Link(live, safety);
         if (!linked) {
-            RenameNoReplace(live, safety);
+            sf::RenameNoReplace(live, safety);
             moved.emplace_back(live, safety);
         }
         for (const char* s : kSidecars) {
             const QString sidecar = live + QLatin1String(s);
-            if (Exists(sidecar)) {
-                RenameNoReplace(sidecar, safety + QLatin1String(s));
+            if (sf::Exists(sidecar)) {
+                sf::RenameNoReplace(sidecar, safety + QLatin1String(s));
                 moved.emplace_back(sidecar, safety + QLatin1String(s));
             }
         }
-        Rename(temp, live);
+        sf::Rename(temp, live);
         inPlace = true;
-        SyncFolder(folder);
+        sf::FlushFolder(folder);  // both names on the disk before the restore reports done
     } catch (const std::exception& e) {
         putBack();
         r.error = FailedRestore(QString::fromUtf8(e.what()));

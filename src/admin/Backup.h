@@ -31,9 +31,3 @@ bool IsRestoreCandidate(const QString& file);
 // database password or with the one in a settings file beside it (it is then re-keyed to
 // the database password). The replaced file stays beside the live one as "<date time>.zrk".
 FileJobResult RestoreFrom(const QString& file);
-
-// Tests: asked before each write (with the bytes already written), flush, rename and
-// exchange of two names of the file work; a non-zero errno fails that step as the system would.
-enum class FileStep { Write, Sync, Rename, Exchange };
-using FileFault = std::function<int(FileStep step, const QString& path, qint64 done)>;
-void SetFileFault(FileFault fault);

@@ -1,7 +1,7 @@
 #include "admin/LogFrm.h"
 
 #include "core/Clock.h"
-#include "core/DateSql.h"
+#include "platform/ui/ListWindow.h"
 #include "core/modMain.h"
 
 void LogFrm::Build()
@@ -88,7 +88,7 @@ void LogFrm::comDay_Click()
     const QString day = comDay->Text();
     if (month.isEmpty() || day.isEmpty())
         return;
-    LoadLogList({Filter::Day, month.chopped(1).toInt(), day.chopped(1).toInt()});
+    LoadLogList({LogFilter::Day, month.chopped(1).toInt(), day.chopped(1).toInt()});
 }
 
 void LogFrm::comMonth_Click()
@@ -100,44 +100,13 @@ void LogFrm::comMonth_Click()
     }
     const QString month = comMonth->Text();
     if (!month.isEmpty())
-        LoadLogList({Filter::Month, month.chopped(1).toInt(), 0});
+        LoadLogList({LogFilter::Month, month.chopped(1).toInt(), 0});
 }
 
-void LogFrm::LoadLogList(const Filter& filter)
+void LogFrm::LoadLogList(const LogFilter& filter)
 {
     ctList1->Clear();
-    const QString year = QString::number(Today().year());
-    QString sql = QStringLiteral("select ID, UserName, Date1, Time1 from tLog where 1");
-    db::Params params;
-    if (filter.kind == Filter::Day) {
-        // A day that the month does not have (31 April) matches no stored day.
-        sql += QStringLiteral(" and Date1=?");
-        params.push_back(QStringLiteral("%1-%2-%3").arg(year).arg(filter.month).arg(filter.day));
-    } else if (filter.kind == Filter::Month) {
-        const QString month = year + u'-' + QString::number(filter.month) + u'-';
-        sql += QStringLiteral(" and ") + DayOf() + QStringLiteral(" between ? and ?");
-        params.push_back(DayNumber(month + u'0'));
-        params.push_back(DayNumber(month + QStringLiteral("32")));
-    }
-    if (!IsAdmin()) {
-        sql += QStringLiteral(" and UserName=?");
-        params.push_back(gUserName);
-    }
-    sql += QStringLiteral(" order by ID desc");
-
-    db::Recordset rs(gDB);
-    rs.Open(sql, params);
-    const db::Field date = rs["Date1"], time = rs["Time1"], user = rs["UserName"];
-    ui::ListRows rows;
-    for (int number = 1; !rs.Eof(); rs.MoveNext()) {
-        rows.AddNumber(number++);
-        rows.AddFieldPart(date);
-        rows.AddPart(u" ");
-        rows.AddField(time);
-        rows.AddField(user);
-        rows.EndRow();
-    }
-    ctList1->AddRows(std::move(rows));
+    ctList1->AddRows(LoginLogRows(filter, gUserName));
     lblTip->SetCaption(QStringLiteral("共查到记录:") + QString::number(ctList1->ListCount()));
 }
 
@@ -148,14 +117,5 @@ void LogFrm::cmdExit_Click()
 
 void LogFrm::Form_Resize()
 {
-    if (State() == ui::WindowState::Minimized)
-        return;
-    const int w = Width(), h = Height();
-    const int px = gTwipsPerPixelX, py = gTwipsPerPixelY;
-    ctList1->SetWidth(w - ctList1->Left() - 10 * px);
-    ctList1->SetHeight(h - ctList1->Top() - 80 * py);
-    lblTitle->SetLeft(w / 2 - lblTitle->Width() / 2);
-    cmdAdd->SetTop(h - cmdAdd->Height() - 40 * py);
-    cmdExit->SetTop(h - cmdExit->Height() - 40 * py);
-    cmdExit->SetLeft(w - cmdExit->Width() - 20 * px);
+    ui::LayoutListWindow(*this, ctList1, lblTitle, cmdAdd, {cmdExit}, cmdExit, gTwipsPerPixelX, gTwipsPerPixelY);
 }

@@ -1,6 +1,7 @@
 // The login log: logins newest first, in full, by month or by day of the current year.
 #pragma once
 
+#include "admin/LogRules.h"
 #include "platform/ui/Ui.h"
 
 class LogFrm : public ui::Form {
@@ -26,13 +27,7 @@ protected:
     void Form_Resize() override;
 
 private:
-    // Which logins to list: every one, one day or one month of the current year.
-    struct Filter {
-        enum Kind { None, Day, Month } kind = None;
-        int month = 0;
-        int day = 0;
-    };
     void FillDateCombo();
     void SelectToday();
-    void LoadLogList(const Filter& filter);
+    void LoadLogList(const LogFilter& filter);
 };

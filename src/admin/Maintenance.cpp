@@ -13,7 +13,7 @@ namespace {
 
 void Message(const QString& text, const QString& title)
 {
-    ui::UI().MsgBox(text, title, ui::MsgButtons::OK, ui::MsgIcon::None);
+    ui::Say(text, title);
 }
 
 }  // namespace
@@ -54,5 +54,5 @@ QString RecoverCommand(ui::Form* owner)
 void CompactCommand()
 {
     gDB.Compact();
-    ui::UI().MsgBox(QStringLiteral("压缩完成!"), QStringLiteral("提示"), ui::MsgButtons::OK, ui::MsgIcon::None);
+    ui::Say(QStringLiteral("压缩完成!"), QStringLiteral("提示"));
 }

@@ -1,7 +1,6 @@
 #include "admin/UserFrm.h"
 
 #include "admin/UserListFrm.h"
-#include "core/modMD5.h"
 #include "core/modMain.h"
 
 namespace {
@@ -10,7 +9,7 @@ const QString kErrorTitle = QStringLiteral("错误");
 
 void Refuse(const QString& text)
 {
-    ui::UI().MsgBox(text, kErrorTitle, ui::MsgButtons::OK, ui::MsgIcon::None);
+    ui::Say(text, kErrorTitle);
 }
 
 }  // namespace
@@ -79,15 +78,15 @@ void UserFrm::Form_Load()
 {
     // The controls start cleared and empty; the mode decides the rest.
     switch (g_UserType) {
-    case 0:
+    case EditorMode::Add:
         lblType->SetCaption(QStringLiteral("新增用户"));
         break;
-    case 1:
+    case EditorMode::Edit:
         lblType->SetCaption(QStringLiteral("修改用户"));
         txtUser->setEnabled(false);
         LoadUser();
         break;
-    case 2:
+    case EditorMode::View:
         lblType->SetCaption(QStringLiteral("用户查看"));
         txtUser->setEnabled(false);
         LoadUser();
@@ -106,14 +105,13 @@ void UserFrm::Form_Load()
 
 void UserFrm::LoadUser()
 {
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select * from tUser where UserName=?"), {g_UserNameA});
-    if (rs.Eof())
+    const std::optional<OperatorRecord> r = ReadOperator(g_UserNameA);
+    if (!r)
         return;
-    txtName->SetText(rs["Name1"].Text());
-    txtUser->SetText(rs["UserName"].Text());
-    txtNote->SetText(rs["Note"].Text());
-    const RightsBoxes boxes = RightsBoxesOf(rs["qx"].Text());
+    txtName->SetText(r->name);
+    txtUser->SetText(r->user);
+    txtNote->SetText(r->note);
+    const RightsBoxes boxes = RightsBoxesOf(r->qx);
     const auto arrays = RightsArrays();
     for (std::size_t g = 0; g < 4; ++g)
         for (std::size_t k = 0; k < 3; ++k)
@@ -153,54 +151,25 @@ QString UserFrm::GetRightsText() const
 
 void UserFrm::cmdSave_Click()
 {
-    if (g_UserType != 0 && g_UserType != 1)
+    if (g_UserType != EditorMode::Add && g_UserType != EditorMode::Edit)
         return;
     if (!CheckInput())
         return;
-    const QString user = LoginNameOf(txtUser->Text());
-    if (g_UserType == 0)
-        SaveNew(user);
+    const OperatorInput in{LoginNameOf(txtUser->Text()), txtName->Text(), txtPass->Text(), txtNote->Text(),
+                           GetRightsText()};
+    const bool adding = g_UserType == EditorMode::Add;
+    const QString refusal = adding ? SaveNewOperator(in) : SaveOperatorChange(in);
+    if (!refusal.isEmpty()) {
+        Refuse(refusal);
+        return;
+    }
+    if (adding)
+        ui::Use<UserListFrm>().AddNewItem(in.user);
     else
-        SaveChange(user);
-}
-
-void UserFrm::SaveNew(const QString& user)
-{
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select * from tUser where UserName=?"), {user});
-    if (!rs.Eof()) {
-        Refuse(QStringLiteral("已经存在此用户名!"));
-        return;
-    }
-    rs.AddNew();
-    rs["Name1"] = txtName->Text().trimmed();
-    rs["UserName"] = user;
-    rs["Password"] = MD5String(txtPass->Text());
-    rs["Note"] = txtNote->Text();
-    rs["LoginCount"] = 0;
-    rs["qx"] = GetRightsText();
-    rs.Update();
-    ui::Use<UserListFrm>().AddNewItem(user);
-    ui::UI().MsgBox(QStringLiteral("成功保存!"), QStringLiteral("成功"), ui::MsgButtons::OK, ui::MsgIcon::None);
-}
-
-void UserFrm::SaveChange(const QString& user)
-{
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select * from tUser where UserName=?"), {user});
-    if (rs.Eof()) {
-        Refuse(QStringLiteral("不存在此用户名!"));
-        return;
-    }
-    rs["Name1"] = txtName->Text().trimmed();
-    rs["Password"] = MD5String(txtPass->Text());
-    rs["Note"] = txtNote->Text();
-    rs["LoginCount"] = 0;
-    rs["qx"] = GetRightsText();
-    rs.Update();
-    ui::Use<UserListFrm>().ReloadItem();
-    ui::UI().MsgBox(QStringLiteral("成功保存!"), QStringLiteral("成功"), ui::MsgButtons::OK, ui::MsgIcon::None);
-    Unload();
+        ui::Use<UserListFrm>().ReloadItem();
+    ui::Say(QStringLiteral("成功保存!"), QStringLiteral("成功"));
+    if (!adding)
+        Unload();
 }
 
 void UserFrm::cmdExit_Click()

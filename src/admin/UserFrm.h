@@ -2,6 +2,7 @@
 #pragma once
 
 #include "admin/UserRules.h"
+#include "core/EditorMode.h"
 #include "platform/ui/Ui.h"
 
 #include <array>
@@ -10,8 +11,8 @@ class UserFrm : public ui::Form {
     Q_OBJECT
 public:
     // Set by the opener before showing; they keep their values between openings.
-    quint8 g_UserType = 0;  // 0 add, 1 edit, 2 view
-    QString g_UserNameA;    // the operator to edit or view
+    EditorMode g_UserType = EditorMode::Add;
+    QString g_UserNameA;  // the operator to edit or view
 
     std::array<ui::CheckBox*, 3> chkMember{};
     std::array<ui::CheckBox*, 3> chkGoods{};
@@ -46,6 +47,4 @@ private:
     QString GetRightsText() const;
     void SetInputEnabled(bool on);
     std::array<std::array<ui::CheckBox*, 3>*, 4> RightsArrays();
-    void SaveNew(const QString& user);
-    void SaveChange(const QString& user);
 };

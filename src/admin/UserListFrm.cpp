@@ -1,15 +1,7 @@
 #include "admin/UserListFrm.h"
 
 #include "admin/UserFrm.h"
-#include "core/modMain.h"
-
-#include <array>
-
-namespace {
-
-const QString kUserQuery = QStringLiteral("select * from tUser where UserName=?");
-
-}  // namespace
+#include "admin/UserRules.h"
 
 void UserListFrm::Build()
 {
@@ -48,46 +40,18 @@ void UserListFrm::Form_Load()
     LoadUserList();
 }
 
-namespace {
-
-// The columns of an operator's row after its number: display name, login name, login
-// count, note; resolved once for a loop over rows.
-std::array<db::Field, 4> UserColumns(db::Recordset& rs)
-{
-    return {rs["Name1"], rs["UserName"], rs["LoginCount"], rs["Note"]};
-}
-
-void AddUser(ui::ListRows& rows, int number, const std::array<db::Field, 4>& columns)
-{
-    rows.AddNumber(number);
-    for (const db::Field& f : columns)
-        rows.AddField(f);
-    rows.EndRow();
-}
-
-}  // namespace
-
 void UserListFrm::LoadUserList()
 {
     ctList1->Clear();
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select * from tUser"));
-    const auto columns = UserColumns(rs);
-    ui::ListRows rows;
-    for (int number = 1; !rs.Eof(); rs.MoveNext())
-        AddUser(rows, number++, columns);
-    ctList1->AddRows(std::move(rows));
+    ctList1->AddRows(OperatorListRows());
 }
 
 void UserListFrm::AddNewItem(const QString& sUser)
 {
     if (sUser.isEmpty())
         return;
-    db::Recordset rs(gDB);
-    rs.Open(kUserQuery, {sUser});
-    if (rs.Eof())
-        return;
-    ctList1->AddRows(ui::ListRows::One(AddUser, ctList1->ListCount() + 1, UserColumns(rs)));
+    if (const std::optional<OperatorRecord> r = ReadOperator(sUser))
+        ctList1->AddRow(OperatorListCells(ctList1->ListCount() + 1, *r));
 }
 
 void UserListFrm::ReloadItem()
@@ -95,20 +59,19 @@ void UserListFrm::ReloadItem()
     const int row = ctList1->ListIndex();
     if (row < 0)
         return;
-    db::Recordset rs(gDB);
-    rs.Open(kUserQuery, {ctList1->CellText(row, 3)});
-    if (rs.Eof())
+    const std::optional<OperatorRecord> r = ReadOperator(ctList1->CellText(row, 3));
+    if (!r)
         return;
-    ctList1->SetCellText(row, 2, rs["Name1"].Text());
-    ctList1->SetCellText(row, 3, rs["UserName"].Text());
-    ctList1->SetCellText(row, 4, rs["LoginCount"].Text());
-    ctList1->SetCellText(row, 5, rs["Note"].Text());
+    ctList1->SetCellText(row, 2, r->name);
+    ctList1->SetCellText(row, 3, r->user);
+    ctList1->SetCellText(row, 4, r->logins);
+    ctList1->SetCellText(row, 5, r->note);
 }
 
-void UserListFrm::OpenEditor(quint8 mode)
+void UserListFrm::OpenEditor(EditorMode mode)
 {
     UserFrm& editor = ui::Instance<UserFrm>();
-    if (mode != 0)
+    if (mode != EditorMode::Add)
         editor.g_UserNameA = ctList1->CellText(ctList1->ListIndex(), 3);
     editor.g_UserType = mode;
     editor.ShowModal(this);
@@ -116,36 +79,34 @@ void UserListFrm::OpenEditor(quint8 mode)
 
 void UserListFrm::Command1_Click()
 {
-    OpenEditor(0);
+    OpenEditor(EditorMode::Add);
 }
 
 void UserListFrm::cmdEdit_Click()
 {
     if (ctList1->ListIndex() >= 0)
-        OpenEditor(1);
+        OpenEditor(EditorMode::Edit);
 }
 
 void UserListFrm::ctList1_DblClick()
 {
     if (ctList1->ListIndex() >= 0)
-        OpenEditor(2);
+        OpenEditor(EditorMode::View);
 }
 
 void UserListFrm::Command2_Click()
 {
     const int row = ctList1->ListIndex();
     if (row < 0) {
-        ui::UI().MsgBox(QStringLiteral("未选定需要删除的记录!"), QStringLiteral("错误"), ui::MsgButtons::OK,
-                        ui::MsgIcon::None);
+        ui::Say(QStringLiteral("未选定需要删除的记录!"), QStringLiteral("错误"));
         return;
     }
     const QString user = ctList1->CellText(row, 3);
-    if (ui::UI().MsgBox(QStringLiteral("是否确定删除:") + user + u'?', QStringLiteral("删除确认"),
-                        ui::MsgButtons::OKCancel, ui::MsgIcon::None) != ui::Answer::OK)
+    if (!ui::Ask(QStringLiteral("是否确定删除:") + user + u'?', QStringLiteral("删除确认")))
         return;
-    gDB.Execute(QStringLiteral("delete from tUser where UserName=?"), {user});
+    DeleteOperator(user);
     ctList1->RemoveItem(row);
-    ui::UI().MsgBox(QStringLiteral("成功删除!"), QStringLiteral("成功"), ui::MsgButtons::OK, ui::MsgIcon::None);
+    ui::Say(QStringLiteral("成功删除!"), QStringLiteral("成功"));
 }
 
 void UserListFrm::Command3_Click()

@@ -1,6 +1,7 @@
 // The operator list: adds, changes, views and deletes operators through the editor.
 #pragma once
 
+#include "core/EditorMode.h"
 #include "platform/ui/Ui.h"
 
 class UserListFrm : public ui::Form {
@@ -30,5 +31,5 @@ protected:
 
 private:
     void LoadUserList();
-    void OpenEditor(quint8 mode);
+    void OpenEditor(EditorMode mode);
 };

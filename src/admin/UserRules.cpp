@@ -1,5 +1,6 @@
 #include "admin/UserRules.h"
 
+#include "core/modMD5.h"
 #include "core/modMain.h"
 
 #include <QStringList>
@@ -34,11 +35,6 @@ RightsBoxes RightsBoxesOf(const QString& qx)
     return boxes;
 }
 
-QString LoginNameOf(const QString& typed)
-{
-    return typed.trimmed().toLower();
-}
-
 bool IsReservedLoginName(const QString& typed)
 {
     return LoginNameOf(typed) == u"admin" || typed.trimmed() == kAdminName;
@@ -66,4 +62,91 @@ QString CheckPasswordChange(const QString& oldPassword, const QString& newPasswo
     if (newPassword.isEmpty())
         return QStringLiteral("新口令不能为空!");
     return {};
+}
+
+namespace {
+
+const QString kOperatorQuery = QStringLiteral("select * from tUser where UserName=?");
+
+// Name, password, note, login count and rights of the current row, as the editor saves them.
+void WriteOperator(db::Recordset& rs, const OperatorInput& in)
+{
+    rs["Name1"] = in.name.trimmed();
+    rs["Password"] = MD5String(in.password);
+    rs["Note"] = in.note;
+    rs["LoginCount"] = 0;
+    rs["qx"] = in.qx;
+}
+
+}  // namespace
+
+std::optional<OperatorRecord> ReadOperator(const QString& user)
+{
+    db::Recordset rs(gDB);
+    rs.Open(kOperatorQuery, {user});
+    if (rs.Eof())
+        return std::nullopt;
+    return OperatorRecord{rs["Name1"].Text(), rs["UserName"].Text(), rs["LoginCount"].Text(), rs["Note"].Text(),
+                          rs["qx"].Text()};
+}
+
+QStringList OperatorListCells(int number, const OperatorRecord& r)
+{
+    return {QString::number(number), r.name, r.user, r.logins, r.note};
+}
+
+std::vector<QStringList> OperatorListRows()
+{
+    std::vector<QStringList> rows;
+    db::Recordset rs(gDB);
+    rs.Open(QStringLiteral("select * from tUser"));
+    const db::Field name = rs["Name1"], user = rs["UserName"], count = rs["LoginCount"], note = rs["Note"];
+    for (int number = 1; !rs.Eof(); rs.MoveNext())
+        rows.push_back(OperatorListCells(number++, {name.Text(), user.Text(), count.Text(), note.Text(), {}}));
+    return rows;
+}
+
+QString SaveNewOperator(const OperatorInput& in)
+{
+    db::Recordset rs(gDB);
+    rs.Open(kOperatorQuery, {in.user});
+    if (!rs.Eof())
+        return QStringLiteral("已经存在此用户名!");
+    rs.AddNew();
+    rs["UserName"] = in.user;
+    WriteOperator(rs, in);
+    rs.Update();
+    return {};
+}
+
+QString SaveOperatorChange(const OperatorInput& in)
+{
+    db::Recordset rs(gDB);
+    rs.Open(kOperatorQuery, {in.user});
+    if (rs.Eof())
+        return QStringLiteral("不存在此用户名!");
+    WriteOperator(rs, in);
+    rs.Update();
+    return {};
+}
+
+void DeleteOperator(const QString& user)
+{
+    gDB.Execute(QStringLiteral("delete from tUser where UserName=?"), {user});
+}
+
+bool ChangePassword(const QString& user, const QString& oldPassword, const QString& newPassword)
+{
+    const QString oldHash = MD5String(oldPassword);
+    const bool admin = user == kAdminName;
+    db::Recordset rs(gDB);
+    if (admin)
+        rs.Open(QStringLiteral("select * from tSetting where Key=? and Value=?"), {QStringLiteral("admin"), oldHash});
+    else
+        rs.Open(QStringLiteral("select * from tUser where UserName=? and Password=?"), {user, oldHash});
+    if (rs.Eof())
+        return false;
+    rs[admin ? QStringLiteral("Value") : QStringLiteral("Password")] = MD5String(newPassword);
+    rs.Update();
+    return true;
 }

@@ -80,6 +80,15 @@ DayFigures CountDay(const QDate& day)
         else
             f.AddReturnLine(-price);  // a return line stores minus the refund
     }
+    // The member figures are what the day's saves booked into its row: a card's Cost and
+    // Date1 change with later edits and renewals. A day without a row counts its cards and
+    // renewals.
+    rs.Open(QStringLiteral("select nMembers, nMemberCost from tTongJi where Date1=? order by rowid limit 1"), {key});
+    if (!rs.Eof()) {
+        f.nMembers = int(rs[0].Int());
+        f.AddMemberFee(rs[1].Double(), false);
+        return f;
+    }
     for (const char* table : {"tCustomer", "tMemberCost"}) {
         rs.Open(QStringLiteral("select Cost from %1 where Date1=?").arg(QLatin1String(table)), {key});
         for (; !rs.Eof(); rs.MoveNext())
@@ -96,23 +105,23 @@ DayFigures TodayFigures()
 
 namespace {
 
-void AddTongJiRow(const QString& key)
+void WriteTongJi(const DayFigures& f, FigureKind kind);
+
+// A new row starts from the count of its day, so that the member figures the day's rows
+// already hold stay in it when the row is made before any save (the main window's opening).
+void AddTongJiRow(const QDate& day)
 {
-    if (!gDB.Exists(QStringLiteral("select 1 from tTongJi where Date1=?"), {key}))
-        gDB.Execute(QStringLiteral("insert into tTongJi (Date1) values (?)"), {key});
+    const QString key = DateKey(day);
+    if (gDB.Exists(QStringLiteral("select 1 from tTongJi where Date1=?"), {key}))
+        return;
+    const DayFigures counted = CountDay(day);
+    gDB.Execute(QStringLiteral("insert into tTongJi (Date1) values (?)"), {key});
+    WriteTongJi(counted, FigureKind::All);
 }
 
-}  // namespace
-
-void AddTodayTongJi()
-{
-    AddTongJiRow(TodayKey());
-}
-
-void SaveTongJi(const DayFigures& f, FigureKind kind)
+void WriteTongJi(const DayFigures& f, FigureKind kind)
 {
     const QString key = DateKey(f.day);
-    AddTongJiRow(key);
     QString set;
     db::Params p;
     switch (kind) {
@@ -141,6 +150,26 @@ void SaveTongJi(const DayFigures& f, FigureKind kind)
     gDB.Execute(QStringLiteral("update tTongJi set %1 where rowid=(select min(rowid) from tTongJi where Date1=?)")
                     .arg(set),
                 p);
+}
+
+}  // namespace
+
+void AddTodayTongJi()
+{
+    AddTongJiRow(Today());
+}
+
+void StartTodayTongJi()
+{
+    db::Transaction t(gDB);
+    AddTodayTongJi();
+    t.Commit();
+}
+
+void SaveTongJi(const DayFigures& f, FigureKind kind)
+{
+    AddTongJiRow(f.day);
+    WriteTongJi(f, kind);
 }
 
 namespace {

@@ -30,16 +30,20 @@ double AddCents(double figure, double amount);
 // The published figures.
 const DayFigures& DayTotals();
 
-// Counts a day's figures from its sale and return lines, cards and renewals.
+// Counts a day's figures: sales and returns from their lines; the members and their fees
+// from the day's tTongJi row as the saves wrote it, or from the day's cards and renewals
+// when the day has no row yet.
 DayFigures CountDay(const QDate& day);
 // The figures an operation changes: the published ones while they are today's, else a
 // count of today (a run that passed midnight starts the new day afresh).
 DayFigures TodayFigures();
 
-// Creates today's tTongJi row when it is missing.
+// Creates today's tTongJi row, holding the day's count, when it is missing.
 void AddTodayTongJi();
-// Writes the kind's columns of f into f.day's tTongJi row, creating the row when it is
-// missing. Runs inside the caller's transaction.
+// AddTodayTongJi in a transaction of its own.
+void StartTodayTongJi();
+// Writes the kind's columns of f into f.day's tTongJi row, creating the row (as
+// AddTodayTongJi does) when it is missing. Runs inside the caller's transaction.
 void SaveTongJi(const DayFigures& f, FigureKind kind);
 
 // Makes f the published figures and tells the listener. Cannot fail.

@@ -3,15 +3,18 @@
 #include "core/Clock.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "core/TableRules.h"
+#include "platform/file/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QStringList>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -109,74 +112,64 @@ bool IsHotJournal(const QString& dbFile, const QString& journal)
                           .arg(what, SystemText(err)));
 }
 
+// A file step of the safety copies; its failure keeps the database closed.
+template <class F>
+auto Safely(F&& step)
+{
+    try {
+        return step();
+    } catch (const safefile::Error& e) {
+        SafetyFailed(Shown(e.path()), e.code());
+    }
+}
+
 // Copies a file to a new private file (never over an existing one) and syncs it.
 void CopyPrivate(const QString& from, const QString& to)
 {
-    const int in = ::open(Native(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        SafetyFailed(Shown(from), errno);
-    const int out = ::open(Native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0) {
-        const int err = errno;
-        ::close(in);
-        SafetyFailed(Shown(to), err);
-    }
-    char buf[1 << 16];
-    int err = 0;
-    for (;;) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : 0;
-            break;
-        }
-        for (ssize_t done = 0; done < n && !err;) {
-            const ssize_t w = ::write(out, buf + done, std::size_t(n - done));
-            if (w < 0 && errno != EINTR)
-                err = errno;
-            done += w > 0 ? w : 0;
-        }
-        if (err)
-            break;
-    }
-    if (!err && ::fsync(out) != 0)
-        err = errno;
-    ::close(in);
-    if (::close(out) != 0 && !err)
-        err = errno;
-    if (err)
-        SafetyFailed(Shown(to), err);
+    Safely([&] { safefile::CopyFile(from, to); });
 }
 
 // DB/safety/<date-time>, or with "-2", "-3", ... when that one exists.
 QString NewSafetyFolder(const QString& dbFolder)
 {
     const QString base = ResolvePath(dbFolder, QStringLiteral("safety"));
-    if (::mkdir(Native(base).constData(), 0700) != 0 && errno != EEXIST)
-        SafetyFailed(Shown(base), errno);
+    Safely([&] { safefile::MakeFolder(base); });
     KeepPrivate(base);
     const QString stamp = Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int i = 1;; ++i) {
         const QString dir = base + u'/' + stamp + (i > 1 ? QStringLiteral("-%1").arg(i) : QString());
-        if (::mkdir(Native(dir).constData(), 0700) == 0)
+        if (Safely([&] { return safefile::MakeFolder(dir); }))
             return dir;
-        if (errno != EEXIST)
-            SafetyFailed(Shown(dir), errno);
     }
 }
 
+// A folder for trial copies, removed with its contents when it goes.
+struct TrialFolder {
+    explicit TrialFolder(const QString& dbFolder)
+        : path(safefile::UniqueName(dbFolder, QStringLiteral(".trial-")))
+    {
+        Safely([&] { safefile::MakeFolder(path); });
+    }
+    ~TrialFolder() { safefile::RemoveTree(path); }
+    TrialFolder(const TrialFolder&) = delete;
+    TrialFolder& operator=(const TrialFolder&) = delete;
+    QString path;
+};
+
 enum class Trial { Sound, Broken, Unopenable };
 
+struct TrialResult {
+    Trial trial = Trial::Unopenable;
+    QStringList broken;  // the rules between tables a sound copy breaks
+};
+
 // Opens private copies of the file (and the journal, which the engine then rolls back)
-// and checks the result.
-Trial TryCopy(const QString& dbFolder, const QString& dbFile, const QString& journal, const QString& password,
-              db::Error* openError)
+// and checks the result: the file's own structure, then the rules between tables.
+TrialResult TryCopy(const QString& dbFolder, const QString& dbFile, const QString& journal, const QString& password,
+                    db::Error* openError)
 {
-    QTemporaryDir dir(dbFolder + QStringLiteral("/.trial-XXXXXX"));
-    if (!dir.isValid())
-        SafetyFailed(Shown(dbFolder), EIO);
-    const QString copy = dir.path() + QStringLiteral("/DB.qmd");
+    const TrialFolder dir(dbFolder);
+    const QString copy = dir.path + QStringLiteral("/DB.qmd");
     CopyPrivate(dbFile, copy);
     if (!journal.isEmpty())
         CopyPrivate(journal, copy + QStringLiteral("-journal"));
@@ -186,13 +179,19 @@ Trial TryCopy(const QString& dbFolder, const QString& dbFile, const QString& jou
     } catch (const db::Error& e) {
         if (openError)
             *openError = e;
-        return Trial::Unopenable;
+        return {};
     }
+    TrialResult r;
     try {
-        return c.Scalar(QStringLiteral("pragma integrity_check")).Text() == u"ok" ? Trial::Sound : Trial::Broken;
+        if (c.Scalar(QStringLiteral("pragma integrity_check")).Text() != u"ok")
+            return {Trial::Broken, {}};
+        for (const BrokenRule& rule : BrokenTableRules(c))
+            r.broken << rule.what;
     } catch (const db::Error&) {
-        return Trial::Broken;
+        return {Trial::Broken, {}};
     }
+    r.trial = Trial::Sound;
+    return r;
 }
 
 [[noreturn]] void ThrowOpenFailure(const db::Error& e, const QString& dbFile, const QString& settingsFile);
@@ -201,8 +200,9 @@ Trial TryCopy(const QString& dbFolder, const QString& dbFile, const QString& jou
 // the first read, before the key is even checked, and whatever pages it holds are
 // written into the file. So the file and the journal are first copied to a safety
 // folder, and the roll-back is tried on further copies: when it gives a sound database
-// the engine may do it for real; when it does not (a journal of another file) but the
-// file alone is sound, the journal is set aside.
+// that keeps the rules between tables, the engine may do it for real. When it does not
+// (a journal of another file, or of an earlier copy of this one) but the file alone is
+// sound and keeps every rule the roll-back breaks, the journal is set aside.
 QString RescueHotJournal(const QString& dbFile, const QString& settingsFile, const QString& password)
 {
     const QString journal = dbFile + QStringLiteral("-journal");
@@ -213,23 +213,39 @@ QString RescueHotJournal(const QString& dbFile, const QString& settingsFile, con
     const QString name = QFileInfo(dbFile).fileName();
     CopyPrivate(dbFile, safety + u'/' + name);
     CopyPrivate(journal, safety + u'/' + name + QStringLiteral("-journal"));
+    // The copies are on the disk before the engine touches the originals.
+    Safely([&] {
+        safefile::FlushFolder(safety);
+        safefile::FlushFolder(QFileInfo(safety).absolutePath());
+        safefile::FlushFolder(dbFolder);
+    });
 
-    if (TryCopy(dbFolder, dbFile, journal, password, nullptr) == Trial::Sound)
+    const TrialResult rolledBack = TryCopy(dbFolder, dbFile, journal, password, nullptr);
+    if (rolledBack.trial == Trial::Sound && rolledBack.broken.isEmpty())
         return {};
     db::Error openError("");
-    switch (TryCopy(dbFolder, dbFile, QString(), password, &openError)) {
-    case Trial::Unopenable:
-        ThrowOpenFailure(openError, dbFile, settingsFile);
-    case Trial::Broken:
-        throw OpenDbError(OpenFault::Journal,
-                          QStringLiteral("数据库文件 %1 不完整，它旁边的日志文件也不能把它恢复完好。\r\n"
-                                         "两个文件都原样保留，副本保存在 %2。")
-                              .arg(Shown(dbFile), Shown(safety)));
-    case Trial::Sound:
-        break;
+    const TrialResult alone = TryCopy(dbFolder, dbFile, QString(), password, &openError);
+    if (rolledBack.trial == Trial::Sound) {
+        // A rule the file breaks without the journal too tells nothing about the journal.
+        const bool keptAlone = alone.trial == Trial::Sound &&
+                               std::any_of(rolledBack.broken.begin(), rolledBack.broken.end(),
+                                           [&](const QString& rule) { return !alone.broken.contains(rule); });
+        if (!keptAlone)
+            return {};
+    } else {
+        switch (alone.trial) {
+        case Trial::Unopenable:
+            ThrowOpenFailure(openError, dbFile, settingsFile);
+        case Trial::Broken:
+            throw OpenDbError(OpenFault::Journal,
+                              QStringLiteral("数据库文件 %1 不完整，它旁边的日志文件也不能把它恢复完好。\r\n"
+                                             "两个文件都原样保留，副本保存在 %2。")
+                                  .arg(Shown(dbFile), Shown(safety)));
+        case Trial::Sound:
+            break;
+        }
     }
-    if (::unlink(Native(journal).constData()) != 0)
-        SafetyFailed(Shown(journal), errno);
+    Safely([&] { safefile::Remove(journal); });
     return QStringLiteral("数据库文件 %1 旁边有一个不属于它的日志文件，程序没有使用这个日志文件，数据库保持原样。\r\n"
                           "日志文件和数据库的副本保存在 %2。")
         .arg(Shown(dbFile), Shown(safety));

@@ -6,13 +6,12 @@
 #include "core/Settings.h"
 #include "core/modMD5.h"
 #include "platform/db/Database.h"
+#include "platform/file/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-#include <cerrno>
 
 namespace {
 
@@ -104,8 +103,12 @@ void CreateDatabase(const QString& path, const QString& password)
 {
     if (QFileInfo::exists(path))
         throw db::Error("database file already exists: " + path.toStdString());
+    // Made under a hidden name and given its own once complete: no half-made file ever
+    // stands in the way of the next try.
+    const QFileInfo fi(path);
+    const QString temp = safefile::UniqueName(fi.absolutePath(), u'.' + fi.fileName() + QStringLiteral(".new-"));
     db::Connection c;
-    c.Create(path, password);
+    c.Create(temp, password);
     try {
         db::Transaction t(c);
         c.ExecuteScript(QString::fromUtf8(kSchema).replace(QStringLiteral("%DAY%"), DayOf()));
@@ -114,9 +117,15 @@ void CreateDatabase(const QString& path, const QString& password)
         c.Execute(insert, {"shoepinpai", QString::fromUtf8(kBrands), "品牌字典"});
         c.Execute(insert, {"shoesize", QString::fromUtf8(kSizes), "尺码字典"});
         t.Commit();
+        c.Close();
+        safefile::RenameNoReplace(temp, path);
+        safefile::FlushFolder(fi.absolutePath());
+    } catch (const safefile::Error& e) {
+        QFile::remove(temp);
+        throw db::Error(e.what());
     } catch (...) {
         c.Close();
-        QFile::remove(path);  // no half-made file stands in the way of the next try
+        QFile::remove(temp);
         throw;
     }
 }
@@ -140,10 +149,16 @@ bool CreateProgramDatabase(const QString& appFolder, QString* error)
     // The database folders are the owner's only.
     const QString dbFolder = ResolvePath(base, QStringLiteral("DB/"));
     const QString picFolder = ResolvePath(base, QStringLiteral("DB/Pic/"));
-    for (const QString& folder : {dbFolder, picFolder}) {
-        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
-            return fail(QStringLiteral("cannot make the folder ") + folder);
-        KeepPrivate(folder);
+    try {
+        for (const QString& folder : {dbFolder, picFolder}) {
+            safefile::MakeFolder(folder);
+            KeepPrivate(folder);
+        }
+        // Their names on the disk before anything is put in them.
+        safefile::FlushFolder(base);
+        safefile::FlushFolder(dbFolder);
+    } catch (const safefile::Error& e) {
+        return fail(QStringLiteral("cannot make the folder ") + e.path());
     }
 
     // An existing settings file keeps its password, so that backups made with it still

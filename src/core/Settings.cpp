@@ -1,5 +1,7 @@
 #include "core/Settings.h"
 
+#include "platform/file/SafeFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -119,37 +121,11 @@ bool SaveSettings(const QString& file, const AppSettings& s, QString* error)
     const QByteArray text = QStringLiteral(
         "# Kelvaro POS settings (keep private: holds the database password)\n"
         "DbPassword=%1\nHelpUrl=%2\nWebUrl=%3\n").arg(s.dbPassword, s.helpUrl, s.webUrl).toUtf8();
-    // A new file of its own (never an existing name or a link), owner-only from the
-    // start, then moved over the old one.
-    QByteArray tmp = target + ".XXXXXX";
-    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fail(QStringLiteral("cannot create a file beside ") + file, errno);
-    bool ok = true;
-    for (qsizetype done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.constData() + done, std::size_t(text.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += n > 0 ? n : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    int err = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(tmp.constData(), target.constData()) != 0) {
-        err = errno;
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(tmp.constData());
-        return fail(QStringLiteral("cannot write ") + file, err);
-    }
-    // The new name reaches the disk too.
-    const int dir = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    // A new file of its own, owner-only from the start, flushed and moved over the old one.
+    try {
+        safefile::WriteAtomic(file, text);
+    } catch (const safefile::Error& e) {
+        return fail(QStringLiteral("cannot write ") + file, e.code());
     }
     return true;
 }

@@ -18,16 +18,6 @@ int gTwipsPerPixelX = 15, gTwipsPerPixelY = 15;
 QString gBackupPath;
 bool gShootOK = false;
 
-namespace {
-
-std::array<RightsTarget, 5>& RightsTargets()
-{
-    static std::array<RightsTarget, 5> targets;
-    return targets;
-}
-
-}  // namespace
-
 QString AppFile(const QString& rel)
 {
     return ResolvePath(gAppPath, rel);
@@ -111,6 +101,11 @@ QString WaitForDB()
     return p.notice;
 }
 
+void CloseDB()
+{
+    gDB.Close();
+}
+
 const RightsGroup& RightsOf(RightsKind kind)
 {
     switch (kind) {
@@ -123,15 +118,12 @@ const RightsGroup& RightsOf(RightsKind kind)
     return gInGoodsRights;
 }
 
-void SetRightsTarget(RightsKind kind, RightsTarget target)
+std::vector<bool> RightsButtons(RightsKind kind)
 {
-    RightsTargets()[std::size_t(kind)] = std::move(target);
-}
-
-void ApplyRights(RightsKind kind)
-{
-    if (const RightsTarget& target = RightsTargets()[std::size_t(kind)])
-        target(RightsOf(kind));
+    const RightsGroup& g = RightsOf(kind);
+    if (kind == RightsKind::Sale)
+        return {g[0] == 1};
+    return {g[0] == 1, g[1] == 1, g[2] == 1};
 }
 
 QString FormatDate(const QString& dateText)

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include <array>
-#include <functional>
+#include <vector>
 
 using RightsGroup = std::array<quint8, 3>;  // 0 add, 1 edit, 2 delete; 1 = granted
 
@@ -33,6 +33,8 @@ void OpenDBInBackground();
 // Waits for OpenDBInBackground (nothing to wait for: returns at once), rethrows its
 // failure once, and returns its notice.
 QString WaitForDB();
+// Closes gDB (the program ends, or leaves without logging in).
+void CloseDB();
 QString FormatDate(const QString& dateText);
 void ParseRights(const QString& qx);
 void SetAllRights(quint8 flag);
@@ -45,10 +47,10 @@ QString SettingsFile();
 struct AppSettings;
 AppSettings ReadAppSettings();           // empty values when the file is missing
 
-// The windows whose buttons follow the rights. Applying a kind loads its window
-// (hidden) when it is not loaded, then sets the buttons from the kind's group.
+// The windows whose buttons follow the rights, one kind each.
 enum class RightsKind { Custom, Goods, Sale, ToSale, InGoods };
 const RightsGroup& RightsOf(RightsKind kind);
-using RightsTarget = std::function<void(const RightsGroup&)>;
-void SetRightsTarget(RightsKind kind, RightsTarget target);
-void ApplyRights(RightsKind kind);
+// Whether each of the kind's buttons is enabled, in the order they are set: add, edit and
+// delete of a list window; the sale window's checkout button alone for Sale. A button is
+// enabled exactly when its flag is 1.
+std::vector<bool> RightsButtons(RightsKind kind);

@@ -1,25 +1,28 @@
 #include "goods/Goods.h"
 
-#include "core/modMain.h"
 #include "goods/GoodsListFrm.h"
 #include "goods/InGoodsListFrm.h"
 
-namespace {
-
-// Loads the list (hidden) when it is not loaded, then sets its buttons from the group.
-template <class List>
-void SetButtons(const RightsGroup& group)
+void goods::ApplyRights(RightsKind kind)
 {
-    List& list = ui::Use<List>();
-    list.cmdAdd->setEnabled(group[0] == 1);
-    list.cmdEdit->setEnabled(group[1] == 1);
-    list.cmdDel->setEnabled(group[2] == 1);
-}
-
-}  // namespace
-
-void RegisterGoodsWindows()
-{
-    SetRightsTarget(RightsKind::Goods, SetButtons<GoodsListFrm>);
-    SetRightsTarget(RightsKind::InGoods, SetButtons<InGoodsListFrm>);
+    std::vector<ui::Button*> buttons;
+    switch (kind) {
+    case RightsKind::Goods: {
+        GoodsListFrm& f = ui::Use<GoodsListFrm>();
+        buttons = {f.cmdAdd, f.cmdEdit, f.cmdDel};
+        break;
+    }
+    case RightsKind::InGoods: {
+        InGoodsListFrm& f = ui::Use<InGoodsListFrm>();
+        buttons = {f.cmdAdd, f.cmdEdit, f.cmdDel};
+        break;
+    }
+    case RightsKind::Custom:
+    case RightsKind::Sale:
+    case RightsKind::ToSale:
+        return;
+    }
+    const std::vector<bool> on = RightsButtons(kind);
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->setEnabled(on[i]);
 }

@@ -1,6 +1,7 @@
 #include "goods/GoodsFrm.h"
 
 #include "core/Convert.h"
+#include "core/GoodsCatalog.h"
 #include "core/modMain.h"
 #include "platform/ui/Interaction.h"
 #include "goods/Dict.h"
@@ -55,10 +56,10 @@ void GoodsFrm::Form_Load()
 {
     FillCombo(comName, true);
     FillCombo(comNormal, false);
-    if (g_GoodsType == 1) {
+    if (g_GoodsType == EditorMode::Edit) {
         LoadGoods();
         lblType->SetCaption(QStringLiteral("修改商品"));
-    } else if (g_GoodsType == 0) {
+    } else if (g_GoodsType == EditorMode::Add) {
         lblType->SetCaption(QStringLiteral("新增商品"));
     } else {
         lblType->SetCaption(QStringLiteral("查看商品"));
@@ -94,7 +95,7 @@ void GoodsFrm::SetInputEnabled(bool on)
 
 void GoodsFrm::cmdSave_Click()
 {
-    const bool adding = g_GoodsType == 0;
+    const bool adding = g_GoodsType == EditorMode::Add;
     if (adding && gInGoodsRights[0] != 1) {
         ui::Say(QStringLiteral("您无此项权限!"));
         return;

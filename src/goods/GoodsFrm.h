@@ -1,6 +1,7 @@
 // The goods editor: add, edit or view one goods item.
 #pragma once
 
+#include "core/EditorMode.h"
 #include "platform/ui/Ui.h"
 
 #include <array>
@@ -8,8 +9,8 @@
 class GoodsFrm : public ui::Form {
     Q_OBJECT
 public:
-    quint8 g_GoodsType = 0;  // 0 add, 1 edit, any other value view
-    QString g_GoodsID;       // tGoods ID as text; not read for an add
+    EditorMode g_GoodsType = EditorMode::Add;
+    QString g_GoodsID;  // tGoods ID as text; not read for an add
 
     ui::Button* cmdSave = nullptr;
     ui::Button* cmdExit = nullptr;

@@ -1,11 +1,13 @@
 #include "goods/GoodsListFrm.h"
 
 #include "core/Convert.h"
+#include "platform/ui/ListWindow.h"
+#include "core/GoodsCatalog.h"
 #include "core/modMain.h"
 #include "platform/ui/Interaction.h"
+#include "goods/Goods.h"
 #include "goods/GoodsFrm.h"
 #include "goods/InGoodsFrm.h"
-#include "goods/ListLayout.h"
 #include "goods/Stock.h"
 
 namespace {
@@ -14,20 +16,6 @@ constexpr int kBarCodeCol = 2;
 constexpr int kIdCol = 11;
 const QString kNoRight = QStringLiteral("您无此项权限!");
 const QString kNoRow = QStringLiteral("未选定记录!");
-
-// The eleven cells of a goods list row.
-void AddGoodsRow(ui::ListRows& rows, const GoodsItem& g, int number)
-{
-    rows.AddNumber(number);
-    rows.AddCell(g.barCode);
-    rows.AddCell(g.name);
-    rows.AddCell(g.size);
-    rows.AddCell(FormatAmount(g.price));
-    rows.AddCell(FormatAmount(g.memberPrice));
-    for (qint64 n : {g.inCount, g.sellCount, g.returnCount, g.StockOnHand(), g.id})
-        rows.AddNumber(n);
-    rows.EndRow();
-}
 
 }  // namespace
 
@@ -79,18 +67,13 @@ void GoodsListFrm::Build()
 void GoodsListFrm::Form_Load()
 {
     LoadGoodsList();
-    ApplyRights(RightsKind::Goods);
+    goods::ApplyRights(RightsKind::Goods);
 }
 
 void GoodsListFrm::LoadGoodsList()
 {
     ctList1->Clear();
-    db::Recordset rs(gDB);
-    rs.Open(GoodsListSql());
-    ui::ListRows rows;
-    for (int number = 1; !rs.Eof(); rs.MoveNext())
-        AddGoodsRow(rows, ReadGoods(rs), number++);
-    ctList1->AddRows(std::move(rows));
+    ctList1->AddRows(GoodsListRows());
 }
 
 void GoodsListFrm::AddNewItem(const QString& sBarCode)
@@ -98,7 +81,7 @@ void GoodsListFrm::AddNewItem(const QString& sBarCode)
     if (sBarCode.isEmpty())
         return;
     if (const std::optional<GoodsItem> g = GoodsByBarCode(sBarCode))
-        ctList1->AddRows(ui::ListRows::One(AddGoodsRow, *g, ctList1->ListCount() + 1));
+        ctList1->AddRow(GoodsRowCells(*g, ctList1->ListCount() + 1));
 }
 
 void GoodsListFrm::ReloadItem(const QString& sBarCode)
@@ -109,9 +92,9 @@ void GoodsListFrm::ReloadItem(const QString& sBarCode)
     const std::optional<GoodsItem> g = GoodsByBarCode(sBarCode);
     if (!g)
         return;
-    const ui::ListRows cells = ui::ListRows::One(AddGoodsRow, *g, 0);
+    const QStringList cells = GoodsRowCells(*g, 0);
     for (int col = 2; col <= 10; ++col)
-        ctList1->SetCellText(row, col, cells.Text(0, col - 1).toString());
+        ctList1->SetCellText(row, col, cells[col - 1]);
 }
 
 std::optional<QString> GoodsListFrm::SelectedCell(int col, const QString& noneMessage)
@@ -131,7 +114,7 @@ void GoodsListFrm::cmdAdd_Click()
         return;
     }
     GoodsFrm& editor = ui::Instance<GoodsFrm>();
-    editor.g_GoodsType = 0;
+    editor.g_GoodsType = EditorMode::Add;
     editor.g_GoodsID.clear();
     editor.ShowModal(this);
 }
@@ -142,15 +125,15 @@ void GoodsListFrm::cmdEdit_Click()
         ui::Say(kNoRight);
         return;
     }
-    OpenSelected(1);
+    OpenSelected(EditorMode::Edit);
 }
 
 void GoodsListFrm::ctList1_DblClick()
 {
-    OpenSelected(2);
+    OpenSelected(EditorMode::View);
 }
 
-void GoodsListFrm::OpenSelected(quint8 type)
+void GoodsListFrm::OpenSelected(EditorMode type)
 {
     const std::optional<QString> id = SelectedCell(kIdCol, kNoRow);
     if (!id)
@@ -207,7 +190,7 @@ void GoodsListFrm::InGoodsMenu_Click()
     if (!SelectedCell(kBarCodeCol, QStringLiteral("未选定商品!")))
         return;
     InGoodsFrm& editor = ui::Instance<InGoodsFrm>();
-    editor.g_InGoodsType = 0;
+    editor.g_InGoodsType = EditorMode::Add;
     editor.g_InGoodsId.clear();
     // Loads the editor (its look-up timer starts) before the bar code is in the box.
     ui::Use<InGoodsFrm>().txtNo->SetText(ctList1->CellText(row, kBarCodeCol));
@@ -218,5 +201,5 @@ void GoodsListFrm::InGoodsMenu_Click()
 
 void GoodsListFrm::Form_Resize()
 {
-    LayoutListWindow(*this, ctList1, lblTitle, cmdAdd, {cmdEdit, cmdDel, cmdExit}, cmdExit);
+    ui::LayoutListWindow(*this, ctList1, lblTitle, cmdAdd, {cmdEdit, cmdDel, cmdExit}, cmdExit, gTwipsPerPixelX, gTwipsPerPixelY);
 }

@@ -2,6 +2,7 @@
 // views and deletes goods items and starts a stock-in receipt for one of them.
 #pragma once
 
+#include "core/EditorMode.h"
 #include "platform/ui/Ui.h"
 
 #include <optional>
@@ -38,7 +39,7 @@ protected:
 private:
     void LoadGoodsList();
     // Opens the editor on the selected row's item: 1 edit, 2 view.
-    void OpenSelected(quint8 type);
+    void OpenSelected(EditorMode type);
     // The selected row's cell, or nothing (with the message) when no row is selected.
     std::optional<QString> SelectedCell(int col, const QString& noneMessage);
 };

@@ -1,6 +1,7 @@
 #include "goods/InGoodsFrm.h"
 
 #include "core/Convert.h"
+#include "core/GoodsCatalog.h"
 #include "core/modMain.h"
 #include "platform/ui/Interaction.h"
 #include "goods/InGoodsListFrm.h"
@@ -71,12 +72,12 @@ void InGoodsFrm::Build()
 
 void InGoodsFrm::Form_Load()
 {
-    if (g_InGoodsType == 0) {
+    if (g_InGoodsType == EditorMode::Add) {
         txtUser->SetText(gUserName);
         txtDate->SetText(TodayKey());
         lblType->SetCaption(QStringLiteral("新增进货单"));
         Timer1->SetEnabled(true);
-    } else if (g_InGoodsType == 1) {
+    } else if (g_InGoodsType == EditorMode::Edit) {
         LoadInGoods();
         lblType->SetCaption(QStringLiteral("修改进货单"));
     } else {
@@ -151,8 +152,8 @@ bool InGoodsFrm::CheckInput()
 
 void InGoodsFrm::cmdSave_Click()
 {
-    const bool adding = g_InGoodsType == 0;
-    if (g_InGoodsType > 1 || !CheckInput())
+    const bool adding = g_InGoodsType == EditorMode::Add;
+    if ((!adding && g_InGoodsType != EditorMode::Edit) || !CheckInput())
         return;
     const QString code = txtNo->Text();
     const int quantity = ToCount(txtInCount->Text());

@@ -1,6 +1,7 @@
 // The stock-in receipt editor: records one delivery of a goods item, named by its bar code.
 #pragma once
 
+#include "core/EditorMode.h"
 #include "platform/ui/Ui.h"
 
 #include <array>
@@ -8,8 +9,8 @@
 class InGoodsFrm : public ui::Form {
     Q_OBJECT
 public:
-    quint8 g_InGoodsType = 0;  // 0 new receipt, 1 edit, any other value view
-    QString g_InGoodsId;       // tInGoods ID as text; not read for a new receipt
+    EditorMode g_InGoodsType = EditorMode::Add;
+    QString g_InGoodsId;  // tInGoods ID as text; not read for a new receipt
 
     ui::Timer* Timer1 = nullptr;        // one look-up, 500 ms after a load for a new receipt
     ui::TextBox* comNormal = nullptr;   // size (display only)

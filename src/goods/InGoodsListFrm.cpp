@@ -1,30 +1,16 @@
 #include "goods/InGoodsListFrm.h"
 
 #include "core/Convert.h"
+#include "platform/ui/ListWindow.h"
 #include "core/modMain.h"
 #include "platform/ui/Interaction.h"
+#include "goods/Goods.h"
 #include "goods/InGoodsFrm.h"
-#include "goods/ListLayout.h"
 #include "goods/Stock.h"
 
 namespace {
 
 constexpr int kIdCol = 9;
-
-// The nine cells of a receipt list row.
-void AddReceiptRow(ui::ListRows& rows, const Receipt& r, int number)
-{
-    rows.AddNumber(number);
-    rows.AddCell(r.barCode);
-    rows.AddCell(r.name);
-    rows.AddCell(r.size);
-    rows.AddNumber(r.quantity);
-    rows.AddCell(FormatAmount(r.cost));
-    rows.AddCell(r.userName);
-    rows.AddCell(r.date);
-    rows.AddNumber(r.id);
-    rows.EndRow();
-}
 
 }  // namespace
 
@@ -66,18 +52,13 @@ void InGoodsListFrm::Build()
 void InGoodsListFrm::Form_Load()
 {
     LoadInGoodsList();
-    ApplyRights(RightsKind::InGoods);
+    goods::ApplyRights(RightsKind::InGoods);
 }
 
 void InGoodsListFrm::LoadInGoodsList()
 {
     ctList1->Clear();
-    db::Recordset rs(gDB);
-    rs.Open(ReceiptListSql());
-    ui::ListRows rows;
-    for (int number = 1; !rs.Eof(); rs.MoveNext())
-        AddReceiptRow(rows, ReadReceipt(rs), number++);
-    ctList1->AddRows(std::move(rows));
+    ctList1->AddRows(ReceiptListRows());
 }
 
 void InGoodsListFrm::AddNewItem(const QString& sBarCode)
@@ -91,7 +72,7 @@ void InGoodsListFrm::AddNewItem(const QString& sBarCode)
         Load();
         return;
     }
-    ctList1->AddRows(ui::ListRows::One(AddReceiptRow, *r, ctList1->ListCount() + 1));
+    ctList1->AddRow(ReceiptRowCells(*r, ctList1->ListCount() + 1));
 }
 
 void InGoodsListFrm::ReloadItem()
@@ -103,9 +84,9 @@ void InGoodsListFrm::ReloadItem()
     const std::optional<Receipt> r = ReceiptById(ctList1->CellText(row, kIdCol));
     if (!r)
         return;
-    const ui::ListRows cells = ui::ListRows::One(AddReceiptRow, *r, 0);
+    const QStringList cells = ReceiptRowCells(*r, 0);
     for (int col = 2; col <= 8; ++col)
-        ctList1->SetCellText(row, col, cells.Text(0, col - 1).toString());
+        ctList1->SetCellText(row, col, cells[col - 1]);
 }
 
 bool InGoodsListFrm::HasRight(int flag)
@@ -131,7 +112,7 @@ void InGoodsListFrm::cmdAdd_Click()
     if (!HasRight(0))
         return;
     InGoodsFrm& editor = ui::Instance<InGoodsFrm>();
-    editor.g_InGoodsType = 0;
+    editor.g_InGoodsType = EditorMode::Add;
     editor.ShowModal(this);
 }
 
@@ -139,15 +120,15 @@ void InGoodsListFrm::cmdEdit_Click()
 {
     if (!HasRight(1))
         return;
-    OpenSelected(1);
+    OpenSelected(EditorMode::Edit);
 }
 
 void InGoodsListFrm::ctList1_DblClick()
 {
-    OpenSelected(2);
+    OpenSelected(EditorMode::View);
 }
 
-void InGoodsListFrm::OpenSelected(quint8 type)
+void InGoodsListFrm::OpenSelected(EditorMode type)
 {
     const std::optional<QString> id = SelectedId();
     if (!id)
@@ -187,5 +168,5 @@ void InGoodsListFrm::cmdExit_Click()
 
 void InGoodsListFrm::Form_Resize()
 {
-    LayoutListWindow(*this, ctList1, lblTitle, cmdAdd, {cmdEdit, cmdDel, cmdExit}, cmdExit);
+    ui::LayoutListWindow(*this, ctList1, lblTitle, cmdAdd, {cmdEdit, cmdDel, cmdExit}, cmdExit, gTwipsPerPixelX, gTwipsPerPixelY);
 }

@@ -1,6 +1,7 @@
 // The stock-in receipt list, newest day first: adds, edits, views and deletes receipts.
 #pragma once
 
+#include "core/EditorMode.h"
 #include "platform/ui/Ui.h"
 
 #include <optional>
@@ -38,5 +39,5 @@ private:
     // The selected row's receipt ID, or nothing (with the message) when no row is selected.
     std::optional<QString> SelectedId();
     // Opens the editor on the selected row's receipt: 1 edit, 2 view.
-    void OpenSelected(quint8 type);
+    void OpenSelected(EditorMode type);
 };

@@ -9,20 +9,8 @@
 
 namespace {
 
-const QString kGoodsColumns =
-    QStringLiteral("select ID, BarCode, GoodsName, GoodsSize, Price, MemberPrice, InCount, SellCount, ReturnCount "
-                   "from tGoods");
 const QString kReceiptColumns =
     QStringLiteral("select ID, BarCode, GoodsName, GoodsSize, InCount, incost, UserName, Date1 from tInGoods");
-
-std::optional<GoodsItem> FirstGoods(const QString& where, const db::Params& params)
-{
-    db::Recordset rs(gDB);
-    rs.Open(kGoodsColumns + where + QStringLiteral(" order by ID limit 1"), params);
-    if (rs.Eof())
-        return std::nullopt;
-    return ReadGoods(rs);
-}
 
 std::optional<Receipt> FirstReceipt(const QString& where, const db::Params& params)
 {
@@ -95,34 +83,25 @@ bool FitsCounter(qint64 value)
     return value >= -32768 && value <= 32767;
 }
 
-std::optional<GoodsItem> GoodsByBarCode(const QString& barCode)
+QStringList GoodsRowCells(const GoodsItem& g, int number)
 {
-    return FirstGoods(QStringLiteral(" where BarCode=?"), {barCode});
+    return {QString::number(number),     g.barCode,
+            g.name,                      g.size,
+            FormatAmount(g.price),       FormatAmount(g.memberPrice),
+            QString::number(g.inCount),  QString::number(g.sellCount),
+            QString::number(g.returnCount), QString::number(g.StockOnHand()),
+            QString::number(g.id)};
 }
 
-std::optional<GoodsItem> GoodsById(const QString& id)
+std::vector<QStringList> GoodsListRows()
 {
-    return FirstGoods(QStringLiteral(" where ID=?"), {id});
-}
-
-QString GoodsListSql()
-{
-    return kGoodsColumns + QStringLiteral(" order by GoodsName, GoodsSize");
-}
-
-GoodsItem ReadGoods(db::Recordset& rs)
-{
-    GoodsItem g;
-    g.id = rs[0].Int();
-    g.barCode = rs[1].Text();
-    g.name = rs[2].Text();
-    g.size = rs[3].Text();
-    g.price = rs[4].Double();
-    g.memberPrice = rs[5].Double();
-    g.inCount = rs[6].Int();
-    g.sellCount = rs[7].Int();
-    g.returnCount = rs[8].Int();
-    return g;
+    std::vector<QStringList> rows;
+    db::Recordset rs(gDB);
+    rs.Open(GoodsListSql());
+    int number = 1;
+    for (; !rs.Eof(); rs.MoveNext())
+        rows.push_back(GoodsRowCells(ReadGoods(rs), number++));
+    return rows;
 }
 
 QString CheckGoodsInput(const GoodsInput& in)
@@ -229,6 +208,24 @@ Receipt ReadReceipt(db::Recordset& rs)
     r.userName = rs[6].Text();
     r.date = rs[7].Text();
     return r;
+}
+
+QStringList ReceiptRowCells(const Receipt& r, int number)
+{
+    return {QString::number(number), r.barCode,           r.name,     r.size,
+            QString::number(r.quantity), FormatAmount(r.cost), r.userName, r.date,
+            QString::number(r.id)};
+}
+
+std::vector<QStringList> ReceiptListRows()
+{
+    std::vector<QStringList> rows;
+    db::Recordset rs(gDB);
+    rs.Open(ReceiptListSql());
+    int number = 1;
+    for (; !rs.Eof(); rs.MoveNext())
+        rows.push_back(ReceiptRowCells(ReadReceipt(rs), number++));
+    return rows;
 }
 
 QString CheckReceiptInput(const QString& barCode, const QString& name, const QString& size,

@@ -1,33 +1,24 @@
-// Goods items, their stock figures and stock-in receipts. tGoods.InCount is the sum of
+// Goods list rows, the goods editor's saves and stock-in receipts. tGoods.InCount is the sum of
 // the quantities of the item's receipts: the receipt operations here are the only code
 // that changes it, each inside one transaction with the receipt it writes.
 #pragma once
 
-#include "platform/db/Database.h"
+#include "core/GoodsCatalog.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // Quantities and the goods counters are 16-bit.
 bool FitsCounter(qint64 value);
 
-struct GoodsItem {
-    qint64 id = 0;
-    QString barCode, name, size;  // name is the brand
-    double price = 0, memberPrice = 0;
-    qint64 inCount = 0, sellCount = 0, returnCount = 0;
-    // What the shop holds: received, less sold, plus returned.
-    qint64 StockOnHand() const { return inCount - sellCount + returnCount; }
-};
+// The eleven cells of a goods list row.
+QStringList GoodsRowCells(const GoodsItem& g, int number);
 
-// The item a bar code names: the first row (lowest ID) whose BarCode equals it exactly.
-std::optional<GoodsItem> GoodsByBarCode(const QString& barCode);
-std::optional<GoodsItem> GoodsById(const QString& id);
-// The goods list's query (by brand, then size) and the item of one of its rows.
-QString GoodsListSql();
-GoodsItem ReadGoods(db::Recordset& rs);
+// Every goods list row, numbered from 1, by brand, then size.
+std::vector<QStringList> GoodsListRows();
 
 // The goods editor's input, as typed.
 struct GoodsInput {
@@ -64,6 +55,11 @@ std::optional<Receipt> NewestReceipt(const QString& barCode);
 // The receipt list's query (newest day first) and the receipt of one of its rows.
 QString ReceiptListSql();
 Receipt ReadReceipt(db::Recordset& rs);
+// The nine cells of a receipt list row.
+QStringList ReceiptRowCells(const Receipt& r, int number);
+
+// Every receipt list row, numbered from 1, newest day first.
+std::vector<QStringList> ReceiptListRows();
 
 // The stock-in editor's input checks, in order; the message of the first failing one,
 // empty when all pass. The quantity must be a number that fits a counter once rounded,

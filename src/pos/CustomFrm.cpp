@@ -2,9 +2,12 @@
 
 #include "core/Clock.h"
 #include "core/Convert.h"
+#include "core/GoodsCatalog.h"
 #include "core/modMain.h"
 #include "pos/CustomListFrm.h"
+#include "pos/Pos.h"
 #include "platform/ui/Interaction.h"
+#include "pos/MemberRules.h"
 #include "pos/PosData.h"
 #include "pos/SaleListFrm.h"
 #include "pos/ShootFrm.h"
@@ -35,7 +38,7 @@ ui::Label* InfoLabel(QWidget* parent, const QString& name, const QString& captio
 
 }  // namespace
 
-void CustomFrm::Open(quint8 type, const QString& operate, const QString& id, ui::Form* owner)
+void CustomFrm::Open(quint8 type, CustomOperate operate, const QString& id, ui::Form* owner)
 {
     CustomFrm& f = ui::Instance<CustomFrm>();
     f.Unload();  // a copy left loaded would keep the role it was loaded in
@@ -140,8 +143,8 @@ void CustomFrm::Build()
 
 void CustomFrm::Form_Load()
 {
-    ApplyRights(RightsKind::Custom);
-    ApplyRights(RightsKind::Sale);
+    pos::ApplyRights(RightsKind::Custom);
+    pos::ApplyRights(RightsKind::Sale);
     ClearState();
     if (g_CustomType == 0)
         LoadEditorRole();
@@ -174,15 +177,13 @@ void CustomFrm::LoadSaleRole()
     Gendar[0]->setEnabled(false);
     Gendar[1]->setEnabled(false);
 
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select * from tCustomer where ID=?"), {g_CustomID});
-    if (!rs.Eof()) {
-        ShowCard(rs);
+    if (const std::optional<StoredCard> card = MemberCardById(g_CustomID)) {
+        ShowCard(*card);
         // A member whose validity has passed (or cannot be read) buys as a walk-in customer.
-        if (IsMemberValid(rs["Validate"].Text(), Today())) {
+        if (IsMemberValid(card->validate, Today())) {
             mIsMember = true;
-            mCustomName = rs["Name1"].Text();
-            mBarCode = rs["BarCode"].Text();
+            mCustomName = card->name;
+            mBarCode = card->barCode;
         }
     }
     SetDefaultButton(cmdBarCode);
@@ -199,7 +200,7 @@ void CustomFrm::LoadEditorRole()
     cmdBarCode->setVisible(false);
     SetDefaultButton(nullptr);
 
-    if (g_CustomOperate == QLatin1String("add")) {
+    if (g_CustomOperate == CustomOperate::Add) {
         Frame1->SetCaption(QStringLiteral("新增会员"));
         comValidate->SetText(DefaultValidity(Today()));
         cmdSave->setEnabled(true);
@@ -207,14 +208,14 @@ void CustomFrm::LoadEditorRole()
         FillYears();
         SetDefaultButton(cmdSave);
         txtNo->setFocus();
-    } else if (g_CustomOperate == QLatin1String("edit")) {
+    } else if (g_CustomOperate == CustomOperate::Edit) {
         Frame1->SetCaption(QStringLiteral("修改会员"));
         cmdSave->setEnabled(true);
         Image1->setEnabled(true);
         txtNo->setEnabled(false);
         LoadCustomInfo();
         txtName->setFocus();
-    } else if (g_CustomOperate == QLatin1String("look")) {
+    } else if (g_CustomOperate == CustomOperate::Look) {
         Frame1->SetCaption(QStringLiteral("会员查看"));
         for (QWidget* w : std::initializer_list<QWidget*>{txtNo, txtName, comYear, txtCost}) {
             DisabledBackground(w, false);
@@ -236,26 +237,23 @@ void CustomFrm::FillYears()
 
 void CustomFrm::LoadCustomInfo()
 {
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select * from tCustomer where ID=?"), {g_CustomID});
-    if (rs.Eof())
+    const std::optional<StoredCard> card = MemberCardById(g_CustomID);
+    if (!card)
         return;
-    ShowCard(rs);
-    mOldCost = rs["Cost"].Double();
+    ShowCard(*card);
+    mOldCost = card->costValue;
 }
 
-void CustomFrm::ShowCard(db::Recordset& rs)
+void CustomFrm::ShowCard(const StoredCard& card)
 {
-    const QString number = rs["BarCode"].Text();
-    txtNo->SetText(number);
-    txtName->SetText(rs["Name1"].Text());
-    const QString gendar = rs["Gendar"].Text();
-    Gendar[0]->SetValue(gendar == QStringLiteral("男"));
-    Gendar[1]->SetValue(gendar == QStringLiteral("女"));
-    txtCost->SetText(rs["Cost"].Text());
-    comValidate->SetText(rs["Validate"].Text());
-    comYear->SetText(rs["Birth"].Text());
-    const QImage photo = LoadPhoto(number);
+    txtNo->SetText(card.barCode);
+    txtName->SetText(card.name);
+    Gendar[0]->SetValue(card.gendar == QStringLiteral("男"));
+    Gendar[1]->SetValue(card.gendar == QStringLiteral("女"));
+    txtCost->SetText(card.cost);
+    comValidate->SetText(card.validate);
+    comYear->SetText(card.birth);
+    const QImage photo = LoadPhoto(card.barCode);
     if (!photo.isNull())
         SetPhoto(photo);
 }
@@ -289,16 +287,16 @@ void CustomFrm::cmdBarCode_Click()
         Say(QStringLiteral("请输入商品条形码号!"));
         return;
     }
-    const auto goods = FindGoods(barCode);
+    const std::optional<GoodsItem> goods = GoodsByBarCode(barCode);
     if (!goods) {
         Say(QStringLiteral("该条形码的商品不存在!"));
         return;
     }
-    if (goods->stock <= 0) {
+    if (goods->StockOnHand() <= 0) {
         Say(QStringLiteral("该商品存货量为0,不能销售,请进货!"), QStringLiteral("警告"));
         return;
     }
-    const SaleLine& line = goods->line;
+    const SaleLine line = SaleLineOf(*goods);
     ctList1->AddRow({QString::number(ctList1->ListCount() + 1), line.goodsName, line.goodsSize,
                      FormatAmount(line.price), FormatAmount(line.memberPrice), QString::number(line.goodsId)});
     lines_.push_back(line);
@@ -373,7 +371,7 @@ void CustomFrm::Image1_Click()
         Say(QStringLiteral("销售状态下,不能修改照片."));
         return;
     }
-    if (g_CustomOperate == QLatin1String("look")) {
+    if (g_CustomOperate == CustomOperate::Look) {
         Say(QStringLiteral("查看状态下,不能修改照片."));
         return;
     }
@@ -399,7 +397,7 @@ bool CustomFrm::CheckInput()
     if (number.isEmpty())
         return refuse(QStringLiteral("会员号不能为空!"));
     // The number names the photo file: it must stay one name inside the picture folder.
-    if (g_CustomOperate == QLatin1String("add")) {
+    if (g_CustomOperate == CustomOperate::Add) {
         const QString problem = MemberNumberProblem(number);
         if (!problem.isEmpty())
             return refuse(problem);
@@ -440,9 +438,9 @@ MemberCard CustomFrm::ReadCard() const
 
 void CustomFrm::cmdSave_Click()
 {
-    if (g_CustomOperate == QLatin1String("add"))
+    if (g_CustomOperate == CustomOperate::Add)
         SaveAdd();
-    else if (g_CustomOperate == QLatin1String("edit"))
+    else if (g_CustomOperate == CustomOperate::Edit)
         SaveEdit();
     else {
         Say(QStringLiteral("你无权保存!"));
@@ -459,7 +457,7 @@ void CustomFrm::SaveAdd()
     if (!CheckInput())
         return;
     const MemberCard card = ReadCard();
-    if (gDB.Exists(QStringLiteral("select 1 from tCustomer where BarCode=?"), {card.barCode})) {
+    if (MemberNumberExists(card.barCode)) {
         Say(QStringLiteral("会员号已存在!"));
         return;
     }
@@ -483,14 +481,14 @@ void CustomFrm::SaveEdit()
     }
     if (!CheckInput())
         return;
-    if (!gDB.Exists(QStringLiteral("select 1 from tCustomer where ID=?"), {g_CustomID})) {
+    if (!MemberIdExists(g_CustomID)) {
         Say(QStringLiteral("会员号不存在!"));
         return;
     }
     const MemberCard card = ReadCard();
     if (double(card.cost) != mOldCost)
         Say(QStringLiteral("你修改了会费金额,将重新计算有关统计数字!"), QStringLiteral("提示"));
-    PhotoSave photo(card.barCode, photo_);
+    PhotoSave photo(card.barCode, photo_, PhotoSave::Unreadable::Keep);
     if (!UpdateMemberCard(g_CustomID, card, mOldCost)) {
         Say(QStringLiteral("会员号不存在!"));
         return;
@@ -505,7 +503,7 @@ void CustomFrm::SaveEdit()
 void CustomFrm::Form_Unload(bool&)
 {
     g_CustomType = 0;
-    g_CustomOperate = QStringLiteral("0");
+    g_CustomOperate = CustomOperate::None;
 }
 
 void CustomFrm::Form_Unloaded()

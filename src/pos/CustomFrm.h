@@ -9,20 +9,21 @@
 #include <array>
 #include <vector>
 
-namespace db {
-class Recordset;
-}
 struct MemberCard;
+struct StoredCard;
+
+// The member card editor's mode; None once the window has unloaded.
+enum class CustomOperate { None, Add, Edit, Look };
 
 class CustomFrm : public ui::Form {
     Q_OBJECT
 public:
     quint8 g_CustomType = 0;       // 1 sale window, 0 member card editor
-    QString g_CustomOperate;       // editor mode: "add", "edit", "look"
+    CustomOperate g_CustomOperate = CustomOperate::None;  // the editor's mode
     QString g_CustomID;            // tCustomer ID as text; empty for none
 
     // Opens the window modally in a role, after the opener's hand-over.
-    static void Open(quint8 type, const QString& operate, const QString& id, ui::Form* owner);
+    static void Open(quint8 type, CustomOperate operate, const QString& id, ui::Form* owner);
 
     ui::Button* cmdBarCode = nullptr;
     ui::Frame* Frame4 = nullptr;
@@ -77,7 +78,7 @@ private:
     void LoadSaleRole();
     void LoadEditorRole();
     void ClearState();
-    void ShowCard(db::Recordset& rs);
+    void ShowCard(const StoredCard& card);
     void SetPhoto(const QImage& picture);
     void FitPhoto();
     void FillYears();

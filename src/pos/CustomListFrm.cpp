@@ -1,48 +1,19 @@
 #include "pos/CustomListFrm.h"
 
-#include "core/Clock.h"
 #include "core/Convert.h"
-#include "core/DateSql.h"
+#include "platform/ui/ListWindow.h"
 #include "core/modMain.h"
 #include "pos/CustomFrm.h"
 #include "pos/CustomResumeFrm.h"
 #include "pos/CustomResumeListFrm.h"
+#include "pos/Pos.h"
 #include "platform/ui/Interaction.h"
-#include "pos/SaleRules.h"
-
-#include <algorithm>
+#include "pos/MemberRules.h"
 
 namespace {
 
 using ui::Ask;
 using ui::Say;
-
-const QString kCardColumns = QStringLiteral("select ID, BarCode, Name1, Gendar, Birth, Validate, Cost from tCustomer");
-
-// A row of the eight cells of a card read with kCardColumns; the age in years as of this
-// year, none without a birth year.
-void AddCard(ui::ListRows& rows, db::Recordset& rs, int number, int year)
-{
-    rows.AddNumber(number);
-    rows.AddField(rs[1]);
-    rows.AddField(rs[2]);
-    rows.AddField(rs[3]);
-    const db::Field birth = rs[4];
-    if (birth.IsEmpty())
-        rows.AddCell({});
-    else
-        rows.AddNumber(year - birth.Int());
-    rows.AddField(rs[5]);
-    rows.AddField(rs[6]);
-    rows.AddField(rs[0]);
-    rows.EndRow();
-}
-
-// The card read with kCardColumns as one row.
-ui::ListRows CardRow(db::Recordset& rs, int number)
-{
-    return ui::ListRows::One(AddCard, rs, number, Today().year());
-}
 
 }  // namespace
 
@@ -89,68 +60,27 @@ void CustomListFrm::Build()
 
 void CustomListFrm::Form_Load()
 {
-    ApplyRights(RightsKind::Custom);
+    pos::ApplyRights(RightsKind::Custom);
     LoadCustomList();
 }
 
 void CustomListFrm::LoadCustomList()
 {
     ctList1->Clear();
-    const int year = Today().year();
-    db::Recordset rs(gDB);
-    rs.Open(kCardColumns + QStringLiteral(" order by %1 desc, ID desc").arg(DayOf()));
-    ui::ListRows rows;
-    for (int number = 1; !rs.Eof(); rs.MoveNext())
-        AddCard(rows, rs, number++, year);
-    ctList1->AddRows(std::move(rows));
+    ctList1->AddRows(MemberListRows());
 }
 
 void CustomListFrm::LoadExpiredCustomList()
 {
     ctList1->Clear();
-    const QDate today = Today();
-    struct Row {
-        std::optional<QDate> validity;
-        qint64 id;
-        qsizetype read;  // the row in `cards`
-    };
-    std::vector<Row> rows;
-    ui::ListRows cards;
-    db::Recordset rs(gDB);
-    rs.Open(kCardColumns);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QString validate = rs[5].Text();
-        if (IsMemberValid(validate, today))
-            continue;
-        rows.push_back({ValidityDate(validate), rs[0].Int(), cards.Count()});
-        AddCard(cards, rs, 0, today.year());
-    }
-    // Oldest validity first; a validity that cannot be read comes before every date.
-    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        if (a.validity.has_value() != b.validity.has_value())
-            return !a.validity.has_value();
-        if (a.validity != b.validity)
-            return *a.validity < *b.validity;
-        return a.id < b.id;
-    });
-    ui::ListRows sorted;
-    int number = 1;
-    for (const Row& r : rows) {
-        sorted.AddNumber(number++);
-        for (int col = 1; col < cards.CellCount(r.read); ++col)
-            sorted.AddCell(cards.Text(r.read, col));
-        sorted.EndRow();
-    }
-    ctList1->AddRows(std::move(sorted));
+    ctList1->AddRows(ExpiredMemberRows());
 }
 
 void CustomListFrm::AddNewItem(const QString& barCode)
 {
     Load();
-    db::Recordset rs(gDB);
-    rs.Open(kCardColumns + QStringLiteral(" where BarCode=? order by ID limit 1"), {barCode});
-    if (!rs.Eof())
-        ctList1->AddRows(CardRow(rs, ctList1->ListCount() + 1));
+    if (const std::optional<MemberRowCells> cells = MemberRowByNumber(barCode, ctList1->ListCount() + 1))
+        ctList1->AddRow(*cells);
 }
 
 void CustomListFrm::ReloadCustomItem(const QString& sDate)
@@ -170,24 +100,20 @@ void CustomListFrm::ReloadCustomItemAll()
     const QString id = ctList1->CellText(row, 8);
     if (id.isEmpty())
         return;
-    db::Recordset rs(gDB);
-    rs.Open(kCardColumns + QStringLiteral(" where ID=?"), {id});
-    if (rs.Eof())
+    const std::optional<MemberRowCells> cells = MemberRowById(id);
+    if (!cells)
         return;
-    const ui::ListRows cells = CardRow(rs, 0);
     for (int col = 3; col <= 7; ++col)
-        ctList1->SetCellText(row, col, cells.Text(0, col - 1).toString());
+        ctList1->SetCellText(row, col, (*cells)[col - 1]);
 }
 
 void CustomListFrm::RefreshCustomRow(const QString& id, int row)
 {
-    db::Recordset rs(gDB);
-    rs.Open(kCardColumns + QStringLiteral(" where ID=?"), {id});
-    if (rs.Eof())
+    const std::optional<MemberRowCells> cells = MemberRowById(id);
+    if (!cells)
         return;
-    const ui::ListRows cells = CardRow(rs, 0);
     for (int col = 2; col <= 7; ++col)
-        ctList1->SetCellText(row, col, cells.Text(0, col - 1).toString());
+        ctList1->SetCellText(row, col, (*cells)[col - 1]);
 }
 
 void CustomListFrm::Check1_Click()
@@ -200,7 +126,7 @@ void CustomListFrm::Check1_Click()
 
 void CustomListFrm::cmdAdd_Click()
 {
-    CustomFrm::Open(0, QStringLiteral("add"), QString(), this);
+    CustomFrm::Open(0, CustomOperate::Add, QString(), this);
 }
 
 void CustomListFrm::cmdEdit_Click()
@@ -211,7 +137,7 @@ void CustomListFrm::cmdEdit_Click()
         return;
     }
     const QString id = ctList1->CellText(row, 8);
-    CustomFrm::Open(0, QStringLiteral("edit"), id, this);
+    CustomFrm::Open(0, CustomOperate::Edit, id, this);
     if (IsLoaded())
         RefreshCustomRow(id, row);
 }
@@ -221,7 +147,7 @@ void CustomListFrm::ctList1_DblClick()
     const int row = ctList1->ListIndex();
     if (row < 0)
         return;
-    CustomFrm::Open(0, QStringLiteral("look"), ctList1->CellText(row, 8), this);
+    CustomFrm::Open(0, CustomOperate::Look, ctList1->CellText(row, 8), this);
 }
 
 void CustomListFrm::cmdDel_Click()
@@ -236,13 +162,13 @@ void CustomListFrm::cmdDel_Click()
         Say(QStringLiteral("意外错误!"));
         return;
     }
-    if (gDB.Exists(QStringLiteral("select 1 from tSale where CustomerBarCode=?"), {number})) {
+    if (MemberHasSales(number)) {
         Say(QStringLiteral("已经产生消费记录,不能删除!"));
         return;
     }
     if (!Ask(QStringLiteral("是否确定删除选定的会员?"), QStringLiteral("提示")))
         return;
-    gDB.Execute(QStringLiteral("delete from tCustomer where BarCode=?"), {number});
+    DeleteMember(number);
     Say(QStringLiteral("成功删除"), QStringLiteral("成功"));
     ctList1->RemoveItem(row);
 }
@@ -271,15 +197,6 @@ void CustomListFrm::cmdExit_Click()
 
 void CustomListFrm::Form_Resize()
 {
-    if (State() == ui::WindowState::Minimized || !ctList1)
-        return;
-    const int w = Width(), h = Height();
-    const int px = gTwipsPerPixelX, py = gTwipsPerPixelY;
-    ctList1->SetWidth(w - ctList1->Left() - 20 * px);
-    ctList1->SetHeight(h - ctList1->Top() - 80 * py);
-    lblTitle->SetLeft(w / 2 - lblTitle->Width() / 2);
-    cmdAdd->SetTop(h - cmdAdd->Height() - 40 * py);
-    for (QWidget* b : std::initializer_list<QWidget*>{cmdEdit, cmdDel, cmdExit, cmdCost, cmdCostList, Check1})
-        b->move(b->x(), cmdAdd->y());
-    cmdExit->SetLeft(w - cmdExit->Width() - 20 * px);
+    ui::LayoutListWindow(*this, ctList1, lblTitle, cmdAdd, {cmdEdit, cmdDel, cmdExit, cmdCost, cmdCostList, Check1},
+                         cmdExit, gTwipsPerPixelX, gTwipsPerPixelY, {.listRight = 20});
 }

@@ -4,6 +4,7 @@
 #include "core/Convert.h"
 #include "core/modMain.h"
 #include "pos/CustomListFrm.h"
+#include "pos/MemberRules.h"
 #include "pos/RecordsRules.h"
 
 #include <QCoreApplication>
@@ -77,19 +78,18 @@ void CustomResumeFrm::Form_Load()
 
 bool CustomResumeFrm::LoadCustomInfo()
 {
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select Name1 from tCustomer where BarCode=?"), {g_CustomResumeBarCode});
-    if (rs.Eof())
+    const std::optional<QString> name = MemberNameByNumber(g_CustomResumeBarCode);
+    if (!name)
         return false;
     txtCustomNo->SetText(g_CustomResumeBarCode);
-    txtCustomName->SetText(rs[0].Text());
+    txtCustomName->SetText(*name);
     return true;
 }
 
 void CustomResumeFrm::NoSuchMember()
 {
-    ui::UI().MsgBox(QStringLiteral("不存在此编号的会员：") + g_CustomResumeBarCode,
-                    QCoreApplication::applicationName(), ui::MsgButtons::OK, ui::MsgIcon::None);
+    ui::Say(QStringLiteral("不存在此编号的会员：") + g_CustomResumeBarCode,
+                    QCoreApplication::applicationName());
 }
 
 void CustomResumeFrm::cmdOk_Click()
@@ -97,11 +97,10 @@ void CustomResumeFrm::cmdOk_Click()
     const QString feeText = txtCost->Text();
     switch (CheckFee(feeText)) {
     case FeeProblem::NotNumeric:
-        ui::UI().MsgBox(QStringLiteral("续费金额只能是数字!"), kErrorTitle, ui::MsgButtons::OK, ui::MsgIcon::None);
+        ui::Say(QStringLiteral("续费金额只能是数字!"), kErrorTitle);
         return;
     case FeeProblem::OutOfRange:
-        ui::UI().MsgBox(QStringLiteral("续费金额只能在%1到%2之间!").arg(kMinCardFee).arg(kMaxCardFee), kErrorTitle,
-                        ui::MsgButtons::OK, ui::MsgIcon::None);
+        ui::Say(QStringLiteral("续费金额只能在%1到%2之间!").arg(kMinCardFee).arg(kMaxCardFee), kErrorTitle);
         return;
     case FeeProblem::None:
         break;
@@ -114,7 +113,7 @@ void CustomResumeFrm::cmdOk_Click()
         return;
     }
     ui::Use<CustomListFrm>().ReloadCustomItem(r.newDate);
-    ui::UI().MsgBox(QStringLiteral("充值成功!"), QStringLiteral("成功"), ui::MsgButtons::OK, ui::MsgIcon::None);
+    ui::Say(QStringLiteral("充值成功!"), QStringLiteral("成功"));
     Unload();
 }
 

@@ -1,6 +1,7 @@
 #include "pos/CustomResumeListFrm.h"
 
 #include "core/Clock.h"
+#include "platform/ui/ListWindow.h"
 #include "core/modMain.h"
 #include "pos/RecordsFilterRow.h"
 
@@ -69,15 +70,7 @@ void CustomResumeListFrm::cmdExit_Click()
 
 void CustomResumeListFrm::Form_Resize()
 {
-    if (State() == ui::WindowState::Minimized || !ctList1)
-        return;
-    const float W = float(Width()), H = float(Height());
-    const float px = float(gTwipsPerPixelX), py = float(gTwipsPerPixelY);
-    lblTitle->SetLeft(int(W / 2 - float(lblTitle->Width()) / 2));
-    ctList1->SetWidth(int(W - float(ctList1->Left()) - 20 * px));
-    ctList1->SetHeight(int(H - float(ctList1->Top()) - 80 * py));
-    cmdExit->SetTop(int(float(ctList1->Top()) + float(ctList1->Height()) + 10 * py));
-    cmdExit->SetLeft(int(W - float(cmdExit->Width()) - 20 * px));
+    ui::LayoutListWindow(*this, ctList1, lblTitle, cmdExit, {}, cmdExit, gTwipsPerPixelX, gTwipsPerPixelY, {.listRight = 20, .underList = 10});
 }
 
 FilterRow CustomResumeListFrm::Filter() const

@@ -1,20 +1,31 @@
 #include "pos/Pos.h"
 
-#include "core/modMain.h"
 #include "pos/CustomFrm.h"
 #include "pos/CustomListFrm.h"
 #include "pos/SaleListFrm.h"
 
-void RegisterPosWindows()
+void pos::ApplyRights(RightsKind kind)
 {
-    SetRightsTarget(RightsKind::Custom, [](const RightsGroup& g) {
+    std::vector<ui::Button*> buttons;
+    switch (kind) {
+    case RightsKind::Custom: {
         CustomListFrm& f = ui::Use<CustomListFrm>();
-        f.cmdAdd->setEnabled(g[0] == 1);
-        f.cmdEdit->setEnabled(g[1] == 1);
-        f.cmdDel->setEnabled(g[2] == 1);
-    });
-    SetRightsTarget(RightsKind::Sale, [](const RightsGroup& g) {
-        ui::Use<CustomFrm>().cmdCash->setEnabled(g[0] == 1);
-    });
-    SetRightsTarget(RightsKind::ToSale, SaleListFrm::ApplySaleRights);
+        buttons = {f.cmdAdd, f.cmdEdit, f.cmdDel};
+        break;
+    }
+    case RightsKind::Sale:
+        buttons = {ui::Use<CustomFrm>().cmdCash};
+        break;
+    case RightsKind::ToSale: {
+        SaleListFrm& f = ui::Use<SaleListFrm>();
+        buttons = {f.cmdAdd, f.cmdEdit, f.cmdDel};
+        break;
+    }
+    case RightsKind::Goods:
+    case RightsKind::InGoods:
+        return;
+    }
+    const std::vector<bool> on = RightsButtons(kind);
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->setEnabled(on[i]);
 }

@@ -5,7 +5,9 @@
 #include "core/DayTotals.h"
 #include "core/Paths.h"
 #include "core/modMain.h"
+#include "platform/file/SafeFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,24 +15,6 @@
 
 #include <set>
 #include <stdexcept>
-
-std::optional<GoodsItem> FindGoods(const QString& barCode)
-{
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select top 1 ID, GoodsName, GoodsSize, Price, MemberPrice, InCount, SellCount, "
-                           "ReturnCount from tGoods where BarCode=? order by ID"),
-            {barCode});
-    if (rs.Eof())
-        return std::nullopt;
-    GoodsItem g;
-    g.line.goodsId = rs[0].Int();
-    g.line.goodsName = rs[1].Text();
-    g.line.goodsSize = rs[2].Text();
-    g.line.price = rs[3].Double();
-    g.line.memberPrice = rs[4].Double();
-    g.stock = StockOnHand(rs[5].Int(), rs[6].Int(), rs[7].Int());
-    return g;
-}
 
 qint64 CommitSale(const SaleDraft& sale)
 {
@@ -98,6 +82,25 @@ bool CommitReturn(qint64 saleId, const QString& customBarCode, const std::vector
     return true;
 }
 
+SaleLines SaleLinesOf(const QString& saleId)
+{
+    SaleLines lines;
+    db::Recordset rs(gDB);
+    rs.Open(QStringLiteral("select ID, GoodsName, GoodsSize, Price, Date1, Time1, nType, nReturn, GoodsID, "
+                           "CustomBarCode, SaleID from tSaleGoods where SaleID=? order by ID"),
+            {saleId});
+    int number = 1;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        lines.rows.push_back({QString::number(number++), rs[1].Text(), rs[2].Text(), rs[3].Text(),
+                              rs[4].Text() + u' ' + rs[5].Text(), rs[0].Text(),
+                              rs[6].Int() == 0 ? QStringLiteral("销售") : QStringLiteral("退货"),
+                              rs[7].Int() == 0 ? QStringLiteral("否") : QStringLiteral("是"), rs[8].Text()});
+        lines.customBarCode = rs[9].Text();
+        lines.saleId = rs[10].Int();
+    }
+    return lines;
+}
+
 bool AddMemberCard(const MemberCard& card)
 {
     DayFigures f = TodayFigures();
@@ -155,30 +158,42 @@ QImage LoadPhoto(const QString& number)
     return ReadPicture(path);
 }
 
-PhotoSave::PhotoSave(const QString& number, const QImage& picture) : path_(PhotoPath(number))
+PhotoSave::PhotoSave(const QString& number, const QImage& picture, Unreadable unreadable)
+    : path_(PhotoPath(number)), unreadable_(unreadable)
 {
     if (path_.isEmpty() || picture.isNull())
         return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP"))
+        throw std::runtime_error(QStringLiteral("照片文件无法写入: %1").arg(path_).toStdString());
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    file_ = std::make_unique<QSaveFile>(path_);
-    if (!file_->open(QIODevice::WriteOnly) || !picture.save(file_.get(), "BMP")) {
-        const QString why = file_->errorString();
-        file_.reset();
-        throw std::runtime_error(QStringLiteral("照片文件无法写入: %1 (%2)").arg(path_, why).toStdString());
+    try {
+        file_ = std::make_unique<safefile::Staged>(path_, bytes);
+    } catch (const safefile::Error& e) {
+        throw std::runtime_error(QStringLiteral("照片文件无法写入: %1").arg(QString::fromUtf8(e.what())).toStdString());
     }
 }
 
-PhotoSave::~PhotoSave() = default;  // an uncommitted QSaveFile removes its temporary file
+PhotoSave::~PhotoSave() = default;  // an unplaced picture's file goes with it
 
 bool PhotoSave::Finish()
 {
     if (path_.isEmpty())
         return true;
-    if (file_) {
-        const bool ok = file_->commit();
-        file_.reset();
-        return ok;
+    try {
+        if (file_) {
+            file_->Place();
+            file_.reset();
+            return true;
+        }
+        // A card saved without a picture has no photo file.
+        if (!safefile::Exists(path_) || (unreadable_ == Unreadable::Keep && ReadPicture(path_).isNull()))
+            return true;
+        safefile::Remove(path_);
+        safefile::FlushFolder(QFileInfo(path_).absolutePath());
+        return true;
+    } catch (const safefile::Error&) {
+        return false;
     }
-    // A card saved without a picture has no photo file.
-    return !QFileInfo::exists(path_) || QFile::remove(path_);
 }

@@ -6,20 +6,15 @@
 #include "pos/SaleRules.h"
 
 #include <QImage>
-#include <QSaveFile>
 #include <QString>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
-// A goods item as the sale window scans it.
-struct GoodsItem {
-    SaleLine line;
-    qint64 stock = 0;
-};
-// The first goods item with exactly this bar code.
-std::optional<GoodsItem> FindGoods(const QString& barCode);
+namespace safefile {
+class Staged;
+}
 
 struct SaleDraft {
     QString memberNumber;  // empty for a walk-in sale (or a member who is not valid)
@@ -44,6 +39,16 @@ struct ReturnPick {
 // and returns false when a picked line is not (or no longer) a sale line to take back.
 bool CommitReturn(qint64 saleId, const QString& customBarCode, const std::vector<ReturnPick>& picks);
 
+// A sale's lines as the sale window lists them (No, brand, size, price, date and time,
+// line ID, kind, returned, goods ID), by line ID, with the member number and sale ID the
+// lines name.
+struct SaleLines {
+    std::vector<QStringList> rows;
+    QString customBarCode;
+    qint64 saleId = 0;
+};
+SaleLines SaleLinesOf(const QString& saleId);
+
 // The fields a member card editor writes.
 struct MemberCard {
     QString barCode;  // trimmed
@@ -67,13 +72,17 @@ QImage LoadPhoto(const QString& number);
 // Reads a picture file by its content, whatever its name says.
 QImage ReadPicture(const QString& path);
 
-// A photo save that follows the card's commit: Stage writes the new picture to a
-// temporary file beside the photo (throws when it cannot); Finish, after the commit, puts
-// it in place in one rename, or removes the old photo when the card has no picture. An
-// unfinished save leaves the old photo as it was.
+// A photo save that follows the card's commit: the constructor writes the new picture to
+// a hidden file beside the photo and flushes it (throws when it cannot); Finish, after the
+// commit, puts it in place in one rename, or removes the old photo when the card has no
+// picture, and flushes the folder. An unfinished save leaves the old photo as it was. An
+// edit keeps a photo file that cannot be read (damaged, or a format without a reader)
+// when no new picture replaces it: the card showed none, so none was dropped. An add
+// removes whatever an earlier card left.
 class PhotoSave {
 public:
-    PhotoSave(const QString& number, const QImage& picture);
+    enum class Unreadable { Remove, Keep };
+    PhotoSave(const QString& number, const QImage& picture, Unreadable unreadable = Unreadable::Remove);
     ~PhotoSave();
     PhotoSave(const PhotoSave&) = delete;
     PhotoSave& operator=(const PhotoSave&) = delete;
@@ -81,5 +90,6 @@ public:
 
 private:
     QString path_;
-    std::unique_ptr<QSaveFile> file_;
+    Unreadable unreadable_;
+    std::unique_ptr<safefile::Staged> file_;
 };

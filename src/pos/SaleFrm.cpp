@@ -83,22 +83,10 @@ void SaleFrm::LoadSaleGoodsList()
     ctList1->Clear();
     ctList2->Clear();
     ShowReturnTotal();
-    mCustomBarCode.clear();
-    mSaleId = 0;
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select ID, GoodsName, GoodsSize, Price, Date1, Time1, nType, nReturn, GoodsID, "
-                           "CustomBarCode, SaleID from tSaleGoods where SaleID=? order by ID"),
-            {g_SaleId});
-    ui::ListRows rows;
-    for (int number = 1; !rs.Eof(); rs.MoveNext()) {
-        rows.Add({QString::number(number++), rs[1].Text(), rs[2].Text(), rs[3].Text(),
-                        rs[4].Text() + u' ' + rs[5].Text(), rs[0].Text(),
-                        rs[6].Int() == 0 ? QStringLiteral("销售") : QStringLiteral("退货"),
-                        rs[7].Int() == 0 ? QStringLiteral("否") : QStringLiteral("是"), rs[8].Text()});
-        mCustomBarCode = rs[9].Text();
-        mSaleId = rs[10].Int();
-    }
-    ctList1->AddRows(std::move(rows));
+    const SaleLines lines = SaleLinesOf(g_SaleId);
+    ctList1->AddRows(lines.rows);
+    mCustomBarCode = lines.customBarCode;
+    mSaleId = lines.saleId;
 }
 
 void SaleFrm::ShowReturnTotal()

@@ -1,6 +1,8 @@
 #include "pos/SaleListFrm.h"
 
 #include "core/Clock.h"
+#include "platform/ui/ListWindow.h"
+#include "pos/Pos.h"
 #include "pos/RecordsFilterRow.h"
 #include "pos/SaleFrm.h"
 
@@ -61,16 +63,8 @@ void SaleListFrm::Form_Load()
     }
     FillDateCombo(Filter(), Today());
     LoadSaleList();
-    ApplyRights(RightsKind::ToSale);
+    pos::ApplyRights(RightsKind::ToSale);
     txtCustomBarCode->setFocus();
-}
-
-void SaleListFrm::ApplySaleRights(const RightsGroup& rights)
-{
-    SaleListFrm& f = ui::Use<SaleListFrm>();
-    f.cmdAdd->setEnabled(rights[0] == 1);
-    f.cmdEdit->setEnabled(rights[1] == 1);
-    f.cmdDel->setEnabled(rights[2] == 1);
 }
 
 void SaleListFrm::LoadSaleList()
@@ -95,8 +89,7 @@ void SaleListFrm::ctList1_DblClick()
 
 void SaleListFrm::cmdAdd_Click()
 {
-    ui::UI().MsgBox(QStringLiteral("请从主界面窗口左侧执行销售操作!"), QStringLiteral("警告"), ui::MsgButtons::OK,
-                    ui::MsgIcon::None);
+    ui::Say(QStringLiteral("请从主界面窗口左侧执行销售操作!"), QStringLiteral("警告"));
 }
 
 void SaleListFrm::cmdExit_Click()
@@ -106,17 +99,7 @@ void SaleListFrm::cmdExit_Click()
 
 void SaleListFrm::Form_Resize()
 {
-    if (State() == ui::WindowState::Minimized || !ctList1)
-        return;
-    const float W = float(Width()), H = float(Height());
-    const float px = float(gTwipsPerPixelX), py = float(gTwipsPerPixelY);
-    ctList1->SetWidth(int(W - float(ctList1->Left()) - 10 * px));
-    ctList1->SetHeight(int(H - float(ctList1->Top()) - 80 * py));
-    lblTitle->SetLeft(int(W / 2 - float(lblTitle->Width()) / 2));
-    const int top = int(H - float(cmdAdd->Height()) - 40 * py);
-    for (ui::Button* b : {cmdAdd, cmdEdit, cmdDel, cmdExit})
-        b->SetTop(top);
-    cmdExit->SetLeft(int(W - float(cmdExit->Width()) - 20 * px));
+    ui::LayoutListWindow(*this, ctList1, lblTitle, cmdAdd, {cmdEdit, cmdDel, cmdExit}, cmdExit, gTwipsPerPixelX, gTwipsPerPixelY);
 }
 
 FilterRow SaleListFrm::Filter() const

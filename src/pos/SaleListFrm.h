@@ -32,9 +32,6 @@ public:
     void cmdExit_Click();
     void ctList1_DblClick();
 
-    // The rights target of the sales records: the add, edit and delete buttons.
-    static void ApplySaleRights(const RightsGroup& rights);
-
 protected:
     void Build() override;
     void Form_Load() override;

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-qint64 StockOnHand(qint64 inCount, qint64 sellCount, qint64 returnCount)
+SaleLine SaleLineOf(const GoodsItem& g)
 {
-    return inCount - sellCount + returnCount;
+    return {g.id, g.name, g.size, g.price, g.memberPrice};
 }
 
 double LinePrice(const SaleLine& line, bool member)

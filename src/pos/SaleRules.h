@@ -1,6 +1,8 @@
 // The shop's rules for a sale, a member card and a return, without widgets: prices,
-// validity, totals and change to the cent, the stock test, typed counts, the photo size.
+// validity, totals and change to the cent, typed counts, the photo size.
 #pragma once
+
+#include "core/GoodsCatalog.h"
 
 #include <QDate>
 #include <QSize>
@@ -19,8 +21,8 @@ struct SaleLine {
     double memberPrice = 0;
 };
 
-// Pieces in stock: received − sold + returned.
-qint64 StockOnHand(qint64 inCount, qint64 sellCount, qint64 returnCount);
+// The line a scanned goods item adds.
+SaleLine SaleLineOf(const GoodsItem& g);
 
 // The price a line is sold at: the member price for a valid member, else the retail price.
 double LinePrice(const SaleLine& line, bool member);

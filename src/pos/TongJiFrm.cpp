@@ -1,6 +1,7 @@
 #include "pos/TongJiFrm.h"
 
 #include "core/Clock.h"
+#include "platform/ui/ListWindow.h"
 #include "core/modMain.h"
 #include "pos/RecordsFilterRow.h"
 
@@ -59,13 +60,6 @@ void TongJiFrm::cmdExit_Click()
 
 void TongJiFrm::Form_Resize()
 {
-    if (State() == ui::WindowState::Minimized || !ctList1)
-        return;
-    const float W = float(Width()), H = float(Height());
-    const float px = float(gTwipsPerPixelX), py = float(gTwipsPerPixelY);
-    ctList1->SetWidth(int(W - float(ctList1->Left()) - 15 * px));
-    ctList1->SetHeight(int(H - float(ctList1->Top()) - 80 * py));
-    cmdExit->SetLeft(int(W - 15 * px - float(cmdExit->Width())));
-    cmdExit->SetTop(int(float(ctList1->Top()) + float(ctList1->Height()) + 5 * py));
-    lblTitle->SetLeft(int(std::lround(W) / 2 - std::lround(float(lblTitle->Width())) / 2));
+    ui::LayoutListWindow(*this, ctList1, lblTitle, cmdExit, {}, cmdExit, gTwipsPerPixelX, gTwipsPerPixelY,
+                         {.listRight = 15, .exitRight = 15, .underList = 5});
 }

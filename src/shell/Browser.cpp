@@ -5,6 +5,5 @@
 void OpenInBrowser(const QString& url)
 {
     if (!ui::UI().OpenUrl(url))
-        ui::UI().MsgBox(QStringLiteral("调用浏览器错误！"), QStringLiteral("错误："), ui::MsgButtons::OK,
-                        ui::MsgIcon::Critical);
+        ui::Say(QStringLiteral("调用浏览器错误！"), QStringLiteral("错误："), ui::MsgIcon::Critical);
 }

@@ -1,10 +1,9 @@
 #include "shell/LoginFrm.h"
 
-#include "core/Convert.h"
+#include "core/Login.h"
+#include "core/modMain.h"
 #include "shell/MainFrm.h"
 #include "shell/Pictures.h"
-#include "core/modMD5.h"
-#include "core/modMain.h"
 
 namespace {
 const QString kWrongPassword = QStringLiteral("登录口令输入不正确!");
@@ -66,28 +65,14 @@ void LoginFrm::Form_Load()
 
 void LoginFrm::LoadUsers()
 {
-    QString lastName;
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select * from tSetting where key='preuserlogin'"));
-    if (rs.Eof()) {
-        rs.AddNew();
-        rs["Key"] = "preuserlogin";
-        rs["Value"] = "";
-        rs["Note"] = "上次登录的用户名称";
-        rs.Update();
-    } else {
-        lastName = rs["Value"].Text();
-    }
-
-    rs.Open(QStringLiteral("select * from tUser"));
+    const LoginChoices choices = ReadLoginChoices();
     UserName->Clear();
-    UserName->AddItem(kAdminName);
-    for (; !rs.Eof(); rs.MoveNext())
-        UserName->AddItem(rs["UserName"].Text());
+    for (const QString& name : choices.names)
+        UserName->AddItem(name);
 
     int selected = 0;
     for (int i = 0; i < UserName->ListCount(); ++i)
-        if (UserName->List(i) == lastName)
+        if (UserName->List(i) == choices.lastName)
             selected = i;
     UserName->SetListIndex(selected);
 }
@@ -102,56 +87,21 @@ void LoginFrm::UserName_GotFocus()
 
 void LoginFrm::Command1_Click()
 {
-    const QString name = UserName->Text().trimmed().toLower();
-    const QString typedHash = MD5String(Password->Text());
-    db::Recordset rs(gDB);
-
-    if (name == kAdminName) {
-        rs.Open(QStringLiteral("select * from tsetting where key='admin'"));
-        if (rs.Eof()) {
-            ui::UI().MsgBox(kWrongPassword, kErrorTitle, ui::MsgButtons::OK, ui::MsgIcon::None);
-            return;
-        }
-        if (rs["Value"].Text() != typedHash) {
-            ui::UI().MsgBox(kWrongPassword, kErrorTitle, ui::MsgButtons::OK, ui::MsgIcon::None);
-            Password->SetText(QString());
-            return;
-        }
-    } else {
-        rs.Open(QStringLiteral("select * from tUser where UserName=?"), {name});
-        if (rs.Eof()) {
-            ui::UI().MsgBox(QStringLiteral("无此用户!"), kErrorTitle, ui::MsgButtons::OK, ui::MsgIcon::None);
-            return;
-        }
-        if (rs["Password"].Text() != typedHash) {
-            ui::UI().MsgBox(kWrongPassword, kErrorTitle, ui::MsgButtons::OK, ui::MsgIcon::None);
-            Password->SetText(QString());
+    switch (TryLogIn(UserName->Text(), Password->Text())) {
+    case LoginResult::LoggedIn:
+        break;
+    case LoginResult::NoSuchUser:
+        ui::Say(QStringLiteral("无此用户!"), kErrorTitle);
+        return;
+    case LoginResult::NoPasswordRow:
+        ui::Say(kWrongPassword, kErrorTitle);
+        return;
+    case LoginResult::WrongPassword:
+        ui::Say(kWrongPassword, kErrorTitle);
+        Password->SetText(QString());
+        if (LoginNameOf(UserName->Text()) != kAdminName)
             Password->setFocus();
-            return;
-        }
-    }
-
-    // The login count, the log row and the last login name are written together; the
-    // count is raised by the engine inside the transaction, never from a stale read.
-    db::Transaction t(gDB);
-    QString user = kAdminName;
-    if (name != kAdminName) {
-        user = rs["UserName"].Text();
-        gDB.Execute(QStringLiteral("update tUser set LoginCount=coalesce(LoginCount,0)+1 where rowid=(select min(rowid) from tUser where UserName=?)"), {user});
-    }
-    gDB.Execute(QStringLiteral("insert into tLog (UserName, Date1, Time1) values (?, ?, ?)"),
-                {user, TodayKey(), NowTimeText()});
-    gDB.Execute(QStringLiteral("update tSetting set Value=? where Key='preuserlogin'"), {user});
-    t.Commit();
-    if (name == kAdminName) {
-        gUserName = kAdminName;
-        gUserDisplayName.clear();
-        SetAllRights(1);
-    } else {
-        gUserName = user;
-        gUserDisplayName = rs["Name1"].Text();
-        SetAllRights(0);
-        ParseRights(rs["qx"].Text());
+        return;
     }
 
     // The main window opens before this one goes: when it cannot open (its figures not
@@ -162,6 +112,6 @@ void LoginFrm::Command1_Click()
 
 void LoginFrm::Command2_Click()
 {
-    gDB.Close();
+    CloseDB();
     Unload();
 }

@@ -5,6 +5,7 @@
 #include "core/Convert.h"
 #include "shell/Pictures.h"
 #include "core/Settings.h"
+#include "core/TodaySales.h"
 
 #include "core/Clock.h"
 
@@ -14,6 +15,28 @@ QString NowText()
 {
     return DateTimeText(Now());
 }
+
+// The toolbar, left to right. A button's key is the name of the menu item whose command it runs.
+struct ToolbarSlot {
+    const char* key;  // nullptr: a separator
+    const char* caption;
+    const char* tooltip;
+    ToolbarIcon picture;
+    void (MainFrm::*command)();
+};
+const ToolbarSlot kToolbar[] = {
+    {"InGoodsMenu", "进货", "进货列表", ToolbarIcon::InGoods, &MainFrm::InGoodsMenu_Click},
+    {"SaleGoodsMenu", "销货", "销售列表", ToolbarIcon::SaleGoods, &MainFrm::SaleGoodsMenu_Click},
+    {"WareHouseMenu", "存货", "存货清单", ToolbarIcon::WareHouse, &MainFrm::WareHouseMenu_Click},
+    {},
+    {"CustomMenu", "会员", "新增会员", ToolbarIcon::Member, &MainFrm::CustomMenu_Click},
+    {"GoodsMsMenu", "商品", "新增库存商品", ToolbarIcon::Goods, &MainFrm::GoodsMsMenu_Click},
+    {"TongJiMenu", "统计", "统计列表", ToolbarIcon::Figures, &MainFrm::TongJiMenu_Click},
+    {},
+    {"BackUpMenu", "备份", "数据备份", ToolbarIcon::Backup, &MainFrm::BackUpMenu_Click},
+    {"HelpMenu", "帮助", "在线帮助", ToolbarIcon::Help, &MainFrm::HelpMenu_Click},
+    {"ExitMenu", "退出", "退出", ToolbarIcon::Exit, &MainFrm::ExitMenu_Click},
+};
 
 }  // namespace
 
@@ -29,26 +52,12 @@ void MainFrm::Build()
 
     Toolbar1 = new ui::Toolbar(c, "Toolbar1", 0, 30, 9255, 495);
     Toolbar1->setFont(ui::DesignFont(9));
-    struct Slot {
-        const char* caption;
-        const char* key;
-        const char* tooltip;
-    };
-    const Slot buttons[] = {
-        {"进货", "InGoodsMenu", "进货列表"}, {"销货", "SaleGoodsMenu", "销售列表"},
-        {"存货", "WareHouseMenu", "存货清单"}, {nullptr, nullptr, nullptr},
-        {"会员", "CustomMenu", "新增会员"},   {"商品", "GoodsMsMenu", "新增库存商品"},
-        {"统计", "TongJiMenu", "统计列表"},   {nullptr, nullptr, nullptr},
-        {"备份", "BackUpMenu", "数据备份"},   {"帮助", "HelpMenu", "在线帮助"},
-        {"退出", "ExitMenu", "退出"},
-    };
-    for (const Slot& s : buttons) {
-        if (!s.key) {
+    for (const ToolbarSlot& s : kToolbar) {
+        if (!s.key)
             Toolbar1->AddSeparator();
-            continue;
-        }
-        const QString key = QString::fromLatin1(s.key);
-        Toolbar1->AddButton(key, QString::fromUtf8(s.caption), QString::fromUtf8(s.tooltip), ToolbarPicture(key));
+        else
+            Toolbar1->AddButton(QString::fromLatin1(s.key), QString::fromUtf8(s.caption),
+                                QString::fromUtf8(s.tooltip), ToolbarPicture(s.picture));
     }
     Toolbar1->OnButtonClick = [this](const QString& key) { Toolbar1_ButtonClick(key); };
 
@@ -197,11 +206,7 @@ QAction* MainFrm::MenuItem(const QString& name) const
 void MainFrm::Form_Load()
 {
     Toolbar1->SetShowFocusRect(false);
-    {
-        db::Transaction t(gDB);
-        AddTodayTongJi();
-        t.Commit();
-    }
+    StartTodayTongJi();
     Tip[1]->SetCaption(IsAdmin() ? gUserName : gUserName + u'(' + gUserDisplayName + u')');
     Tip[3]->SetCaption(NowText());
     LoadTodaySaleList();
@@ -254,13 +259,12 @@ void MainFrm::LayoutControls()
 
 void MainFrm::Form_Unload(bool& cancel)
 {
-    if (ui::UI().MsgBox(QStringLiteral("是否要确定退出软件?"), QStringLiteral("提示"), ui::MsgButtons::OKCancel,
-                        ui::MsgIcon::None) != ui::Answer::OK) {
+    if (!ui::Ask(QStringLiteral("是否要确定退出软件?"), QStringLiteral("提示"))) {
         cancel = true;
         return;
     }
     Timer1->SetEnabled(false);
-    gDB.Close();
+    CloseDB();
     ui::UnloadAll();
 }
 
@@ -280,16 +284,9 @@ void MainFrm::ExitMenu_Click()
 
 void MainFrm::Toolbar1_ButtonClick(const QString& key)
 {
-    static const std::pair<const char*, void (MainFrm::*)()> keys[] = {
-        {"InGoodsMenu", &MainFrm::InGoodsMenu_Click}, {"SaleGoodsMenu", &MainFrm::SaleGoodsMenu_Click},
-        {"WareHouseMenu", &MainFrm::WareHouseMenu_Click}, {"CustomMenu", &MainFrm::CustomMenu_Click},
-        {"GoodsMsMenu", &MainFrm::GoodsMsMenu_Click}, {"HelpMenu", &MainFrm::HelpMenu_Click},
-        {"BackUpMenu", &MainFrm::BackUpMenu_Click}, {"ExitMenu", &MainFrm::ExitMenu_Click},
-        {"TongJiMenu", &MainFrm::TongJiMenu_Click},
-    };
-    for (const auto& [k, command] : keys)
-        if (key == QLatin1String(k)) {
-            (this->*command)();
+    for (const ToolbarSlot& s : kToolbar)
+        if (s.key && key == QLatin1String(s.key)) {
+            (this->*s.command)();
             return;
         }
 }
@@ -310,42 +307,10 @@ void MainFrm::AboutMeMenu_Click()
     ui::Use<AboutFrm>().ShowModal(this);
 }
 
-namespace {
-
-// The tSale columns of a today's-sales row, resolved once for a loop over rows.
-struct SaleColumns {
-    explicit SaleColumns(db::Recordset& rs)
-        : time(rs["Time1"]), member(rs["CustomName"]), goods(rs["GoodsName"]), size(rs["GoodsSize"]),
-          count(rs["nCount"]), value(rs["nValue"]), op(rs["Operator"]), id(rs["ID"])
-    {
-    }
-    void AddRow(ui::ListRows& rows, int number) const
-    {
-        rows.AddNumber(number);
-        for (const db::Field* f : {&time, &member, &goods, &size, &count, &value, &op, &id})
-            rows.AddField(*f);
-        rows.EndRow();
-    }
-    db::Field time, member, goods, size, count, value, op, id;
-};
-
-}  // namespace
-
-ui::ListRows SaleRows(db::Recordset& rs, int first)
-{
-    ui::ListRows rows;
-    const SaleColumns columns(rs);
-    for (int number = first; !rs.Eof(); rs.MoveNext())
-        columns.AddRow(rows, number++);
-    return rows;
-}
-
 void MainFrm::LoadTodaySaleList()
 {
     ctList1->Clear();
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select * from tSale where Date1=? order by ID desc"), {TodayKey()});
-    ctList1->AddRows(SaleRows(rs));
+    ctList1->AddRows(TodaySaleRows());
 }
 
 void MainFrm::AddNewItem(qint64 sID)
@@ -357,11 +322,10 @@ void MainFrm::AddNewItem(qint64 sID)
             ctList1->SetListIndex(row);
             return;
         }
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select * from tSale where ID=?"), {sID});
-    if (rs.Eof())
+    const std::optional<QStringList> cells = SaleRowOf(sID, ctList1->ListCount() + 1);
+    if (!cells)
         return;
-    ctList1->AddRows(SaleRows(rs, ctList1->ListCount() + 1));
+    ctList1->AddRow(*cells);
     ctList1->SetListIndex(ctList1->ListCount() - 1);
 }
 

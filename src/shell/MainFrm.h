@@ -94,7 +94,3 @@ private:
     void CalcDayTotals();
     std::map<QString, QAction*> menuItems_;
 };
-
-// The rows of today's sales list for the rows of rs from the current one, numbered from
-// `first`.
-ui::ListRows SaleRows(db::Recordset& rs, int first = 1);

@@ -20,7 +20,7 @@ void ShowOwnAccount(MainFrm* main)
 void MainFrm::UserMsMenu_Click()
 {
     if (!IsAdmin()) {
-        ui::UI().MsgBox(QStringLiteral("你无权限!"), QStringLiteral("错误"), ui::MsgButtons::OK, ui::MsgIcon::None);
+        ui::Say(QStringLiteral("你无权限!"), QStringLiteral("错误"));
         return;
     }
     ui::Instance<UserListFrm>().ShowModal(this);
@@ -29,12 +29,11 @@ void MainFrm::UserMsMenu_Click()
 void MainFrm::UserInfoMenu_Click()
 {
     if (IsAdmin()) {
-        ui::UI().MsgBox(QStringLiteral("你是管理员,无须查看"), QStringLiteral("提示"), ui::MsgButtons::OK,
-                        ui::MsgIcon::None);
+        ui::Say(QStringLiteral("你是管理员,无须查看"), QStringLiteral("提示"));
         return;
     }
     UserFrm& editor = ui::Instance<UserFrm>();
-    editor.g_UserType = 2;
+    editor.g_UserType = EditorMode::View;
     editor.g_UserNameA = gUserName;
     ShowOwnAccount(this);
 }
@@ -45,7 +44,7 @@ void MainFrm::Tip_Click()
         return;
     UserFrm& editor = ui::Instance<UserFrm>();
     editor.g_UserNameA = gUserName;
-    editor.g_UserType = 2;
+    editor.g_UserType = EditorMode::View;
     ShowOwnAccount(this);
 }
 

@@ -23,7 +23,7 @@ void MainFrm::InGoodsMenu_Click()
 void MainFrm::DictMenu_Click()
 {
     if (!IsAdmin()) {
-        ui::UI().MsgBox(QStringLiteral("你无权限!"), QStringLiteral("错误"), ui::MsgButtons::OK, ui::MsgIcon::None);
+        ui::Say(QStringLiteral("你无权限!"), QStringLiteral("错误"));
         return;
     }
     ui::Use<SettingFrm>().ShowModal(this);

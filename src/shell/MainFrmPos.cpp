@@ -4,6 +4,7 @@
 #include "core/Convert.h"
 #include "pos/CustomFrm.h"
 #include "pos/CustomListFrm.h"
+#include "pos/MemberRules.h"
 #include "platform/ui/Interaction.h"
 #include "pos/SaleFrm.h"
 
@@ -21,9 +22,7 @@ void MainFrm::cmdSale_Click()
         return;
     }
     // The number as typed: one with spaces around it matches no card (a walk-in sale).
-    const db::Value id =
-        gDB.Scalar(QStringLiteral("select top 1 ID from tCustomer where BarCode=? order by ID"), {txtNo->Text()});
-    CustomFrm::Open(1, {}, id.IsEmpty() ? QString() : id.Text(), this);
+    CustomFrm::Open(1, CustomOperate::None, MemberIdByNumber(txtNo->Text()), this);
 }
 
 void MainFrm::ctList1_DblClick()
@@ -53,19 +52,17 @@ void MainFrm::PopupMemberMenu_Click()
         Say(QStringLiteral("意外错误"));
         return;
     }
-    db::Recordset rs(gDB);
-    rs.Open(QStringLiteral("select CustomerBarCode from tSale where ID=?"), {saleId});
-    if (rs.Eof() || rs[0].Text().isEmpty()) {
+    const QString memberNo = SaleMemberNumber(saleId);
+    if (memberNo.isEmpty()) {
         Say(QStringLiteral("意外错误"));
         return;
     }
-    const db::Value id = gDB.Scalar(QStringLiteral("select top 1 ID from tCustomer where BarCode=? order by ID"),
-                                    {rs[0].Text()});
-    if (id.IsEmpty()) {
+    const QString id = MemberIdByNumber(memberNo);
+    if (id.isEmpty()) {
         Say(QStringLiteral("不存在此会员的信息"));
         return;
     }
-    CustomFrm::Open(0, QStringLiteral("look"), id.Text(), this);
+    CustomFrm::Open(0, CustomOperate::Look, id, this);
 }
 
 void MainFrm::CustomMenu_Click()

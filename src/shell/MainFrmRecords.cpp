@@ -2,6 +2,7 @@
 #include "shell/MainFrm.h"
 
 #include "core/Convert.h"
+#include "pos/MemberRules.h"
 #include "pos/SaleListFrm.h"
 #include "pos/TongJiFrm.h"
 
@@ -16,7 +17,7 @@ void ShowSaleList(ui::Form* owner, const QString& memberNo)
 
 void Refuse(const QString& text)
 {
-    ui::UI().MsgBox(text, QStringLiteral("错误"), ui::MsgButtons::OK, ui::MsgIcon::None);
+    ui::Say(text, QStringLiteral("错误"));
 }
 
 }  // namespace
@@ -40,7 +41,7 @@ void MainFrm::PopupMemberHisMenu_Click()
     }
     const QString id = ctList1->CellText(row, 9);
     const QString memberNo = IsNumeric(id)
-        ? gDB.Scalar(QStringLiteral("select CustomerBarCode from tSale where ID=?"), {ToDouble(id)}).Text()
+        ? SaleMemberNumber(ToDouble(id))
         : QString();
     if (memberNo.isEmpty()) {
         Refuse(QStringLiteral("意外错误"));
@@ -52,8 +53,7 @@ void MainFrm::PopupMemberHisMenu_Click()
 void MainFrm::TongJiMenu_Click()
 {
     if (!IsAdmin()) {
-        ui::UI().MsgBox(QStringLiteral("除管理员外,无权查看!"), QStringLiteral("提示"), ui::MsgButtons::OK,
-                        ui::MsgIcon::None);
+        ui::Say(QStringLiteral("除管理员外,无权查看!"), QStringLiteral("提示"));
         return;
     }
     ui::Instance<TongJiFrm>().ShowModal(this);

@@ -61,41 +61,24 @@ QImage DrawAppIcon(int size)
     return img;
 }
 
-}  // namespace
-
-QImage AppIconImage(int size)
-{
-    return Cached(size, [](int s) { return DrawAppIcon(s); });
-}
-
-QIcon AppIcon()
-{
-    QIcon icon;
-    for (int s : {16, 32, 48, 64})
-        icon.addPixmap(QPixmap::fromImage(AppIconImage(s)));
-    return icon;
-}
-
-namespace {
-
-QImage DrawToolbarPicture(const QString& key)
+QImage DrawToolbarPicture(ToolbarIcon icon)
 {
     QImage img = Blank(20, 20);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QPen outline(QColor(40, 40, 40), 1.2);
-    if (key == u"InGoodsMenu" || key == u"SaleGoodsMenu") {
+    if (icon == ToolbarIcon::InGoods || icon == ToolbarIcon::SaleGoods) {
         // A box with an arrow going in or out.
         p.setPen(outline);
         p.setBrush(QColor(0xd9, 0xa4, 0x5b));
         p.drawRect(QRectF(2.5, 8.5, 11, 9));
         p.drawLine(QPointF(2.5, 11.5), QPointF(13.5, 11.5));
-        const bool in = key == u"InGoodsMenu";
+        const bool in = icon == ToolbarIcon::InGoods;
         p.setPen(QPen(in ? QColor(0x1e, 0x90, 0x3c) : QColor(0xd0, 0x30, 0x30), 2));
         p.drawLine(QPointF(11, 4), QPointF(18, 4));
         p.drawLine(in ? QPointF(11, 4) : QPointF(18, 4), in ? QPointF(14, 1.5) : QPointF(15, 1.5));
         p.drawLine(in ? QPointF(11, 4) : QPointF(18, 4), in ? QPointF(14, 6.5) : QPointF(15, 6.5));
-    } else if (key == u"WareHouseMenu") {
+    } else if (icon == ToolbarIcon::WareHouse) {
         p.setPen(outline);
         p.setBrush(QColor(0xb0, 0xc4, 0xde));
         QPolygonF roof;
@@ -104,15 +87,15 @@ QImage DrawToolbarPicture(const QString& key)
         p.drawRect(QRectF(3.5, 8.5, 13, 9));
         p.setBrush(QColor(0x70, 0x50, 0x30));
         p.drawRect(QRectF(8, 12, 4, 5.5));
-    } else if (key == u"CustomMenu") {
+    } else if (icon == ToolbarIcon::Member) {
         p.setPen(outline);
         p.setBrush(QColor(0xf0, 0xc0, 0x90));
         p.drawEllipse(QRectF(6, 2, 8, 8));
         p.setBrush(QColor(0x30, 0x70, 0xc0));
         p.drawRoundedRect(QRectF(3.5, 11, 13, 7.5), 3, 3);
-    } else if (key == u"GoodsMsMenu") {
+    } else if (icon == ToolbarIcon::Goods) {
         DrawShoe(p, QRectF(1, 3, 18, 14), QColor(0xe0, 0x60, 0x30));
-    } else if (key == u"TongJiMenu") {
+    } else if (icon == ToolbarIcon::Figures) {
         p.setPen(Qt::NoPen);
         const QColor bars[3] = {QColor(0x30, 0x80, 0xd0), QColor(0x30, 0xa0, 0x50), QColor(0xe0, 0x90, 0x20)};
         const double heights[3] = {8, 13, 16};
@@ -122,7 +105,7 @@ QImage DrawToolbarPicture(const QString& key)
         }
         p.setPen(outline);
         p.drawLine(QPointF(1.5, 18.5), QPointF(18.5, 18.5));
-    } else if (key == u"BackUpMenu") {
+    } else if (icon == ToolbarIcon::Backup) {
         p.setPen(outline);
         p.setBrush(QColor(0x40, 0x60, 0xa0));
         p.drawRect(QRectF(2.5, 2.5, 15, 15));
@@ -130,7 +113,7 @@ QImage DrawToolbarPicture(const QString& key)
         p.drawRect(QRectF(5.5, 2.5, 9, 6));
         p.setBrush(QColor(0x20, 0x20, 0x20));
         p.drawRect(QRectF(5.5, 11.5, 9, 6));
-    } else if (key == u"HelpMenu") {
+    } else if (icon == ToolbarIcon::Help) {
         p.setPen(outline);
         p.setBrush(QColor(0x30, 0x80, 0xd0));
         p.drawEllipse(QRectF(1.5, 1.5, 17, 17));
@@ -140,7 +123,7 @@ QImage DrawToolbarPicture(const QString& key)
         f.setBold(true);
         p.setFont(f);
         p.drawText(QRectF(1.5, 1.5, 17, 17), Qt::AlignCenter, QStringLiteral("?"));
-    } else if (key == u"ExitMenu") {
+    } else if (icon == ToolbarIcon::Exit) {
         p.setPen(outline);
         p.setBrush(QColor(0xa0, 0x70, 0x40));
         p.drawRect(QRectF(4.5, 1.5, 10, 17));
@@ -173,14 +156,27 @@ QImage DrawPanelPicture(int index)
 
 }  // namespace
 
-QImage ToolbarPicture(const QString& key)
+QImage AppIconImage(int size)
 {
-    return Cached(key, [](const QString& k) { return DrawToolbarPicture(k); });
+    return Cached(size, [](int s) { return DrawAppIcon(s); });
+}
+
+QImage ToolbarPicture(ToolbarIcon icon)
+{
+    return Cached(icon, [](ToolbarIcon i) { return DrawToolbarPicture(i); });
 }
 
 QImage PanelPicture(int index)
 {
     return Cached(index, [](int i) { return DrawPanelPicture(i); });
+}
+
+QIcon AppIcon()
+{
+    QIcon icon;
+    for (int s : {16, 32, 48, 64})
+        icon.addPixmap(QPixmap::fromImage(AppIconImage(s)));
+    return icon;
 }
 
 QImage AboutPicture()

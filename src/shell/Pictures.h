@@ -7,8 +7,9 @@
 
 QIcon AppIcon();
 QImage AppIconImage(int size);
-// 20 x 20 toolbar picture for a toolbar key ("InGoodsMenu", ...).
-QImage ToolbarPicture(const QString& key);
+enum class ToolbarIcon { InGoods, SaleGoods, WareHouse, Member, Goods, Figures, Backup, Help, Exit };
+// 20 x 20 toolbar picture.
+QImage ToolbarPicture(ToolbarIcon icon);
 // 12 x 12 pictures of the figure panel, index 0 to 5.
 QImage PanelPicture(int index);
 // 400 x 280: name, version and contact lines.

@@ -1,9 +1,6 @@
 #include "shell/Startup.h"
 
-#include "admin/Admin.h"
 #include "core/modMain.h"
-#include "goods/Goods.h"
-#include "pos/Pos.h"
 #include "progressbar/ProgressBar.h"
 #include "shell/AboutFrm.h"
 #include "shell/LoginFrm.h"
@@ -75,6 +72,7 @@ int RunProgram(int& argc, char** argv)
     }
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaro POS"));
+    ui::LoadQtTranslations();
     QApplication::setWindowIcon(AppIcon());
     // The program ends when its last window is unloaded, not when one is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -104,7 +102,6 @@ bool Main()
     if (!std::exchange(openStarted, false))
         OpenDBInBackground();
     QApplication::setFont(ui::DesignFont(9));
-    RegisterRightsTargets();
     QString notice;
     try {
         ui::Use<LoginFrm>();
@@ -113,16 +110,9 @@ bool Main()
         FatalError(QString::fromUtf8(e.what()));
     }
     if (!notice.isEmpty())
-        ui::UI().MsgBox(notice, QStringLiteral("警告"), ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+        ui::Say(notice, QStringLiteral("警告"), ui::MsgIcon::Exclamation);
     ui::Instance<LoginFrm>().Show();
     return true;
-}
-
-void RegisterRightsTargets()
-{
-    RegisterPosWindows();
-    RegisterGoodsWindows();
-    RegisterAdminWindows();
 }
 
 bool CheckFiles()
@@ -139,8 +129,8 @@ bool CheckFiles()
         }
     }
     if (!ok)
-        ui::UI().MsgBox(QStringLiteral("程序加载失败, 缺少以下文件: ") + QStringLiteral("\r\n") + missing,
-                        QStringLiteral("错误"), ui::MsgButtons::OK, ui::MsgIcon::None);
+        ui::Say(QStringLiteral("程序加载失败, 缺少以下文件: ") + QStringLiteral("\r\n") + missing,
+                        QStringLiteral("错误"));
     return ok;
 }
 
@@ -153,6 +143,6 @@ void FatalError(const QString& message)
 {
     if (FatalHook())
         FatalHook()(message);  // tests throw from here
-    ui::UI().MsgBox(message, QStringLiteral("错误"), ui::MsgButtons::OK, ui::MsgIcon::Critical);
+    ui::Say(message, QStringLiteral("错误"), ui::MsgIcon::Critical);
     std::_Exit(1);
 }

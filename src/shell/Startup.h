@@ -12,8 +12,6 @@ int RunProgram(int& argc, char** argv);
 // Returns false when the program is to end at once.
 bool Main();
 bool CheckFiles();
-// Connects every window's rights buttons to ApplyRights (done by Main).
-void RegisterRightsTargets();
 
 // Start-up could not open the database: show the engine's text and end.
 [[noreturn]] void FatalError(const QString& message);

@@ -1,7 +1,6 @@
-// The program folder of AppTest with the admin windows registered, and operators to work on.
+// The program folder of AppTest, and operators to work on.
 #pragma once
 
-#include "admin/Admin.h"
 #include "core/modMD5.h"
 #include "support/AppFixture.h"
 
@@ -18,12 +17,6 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 class AdminTest : public AppTest {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        RegisterAdminWindows();
-    }
-
     void AddOperator(const QString& name, const QString& password, const QString& display = {},
                      const QString& qx = {}, int logins = 0, const QString& note = {})
     {

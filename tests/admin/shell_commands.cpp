@@ -9,6 +9,7 @@
 #include "admin/UserListFrm.h"
 #include "core/Convert.h"
 #include "core/Settings.h"
+#include "platform/file/SafeFile.h"
 #include "shell/MainFrm.h"
 #include "shell/Startup.h"
 
@@ -93,13 +94,13 @@ TEST_F(MainCommandsTest, OwnAccountFromTheMenuAndTheStatusLine)
             EXPECT_FALSE(f.cmdSave->isEnabled());
             f.cmdExit->click();
         });
-        ui::Instance<UserFrm>().g_UserType = 0;
+        ui::Instance<UserFrm>().g_UserType = EditorMode::Add;
         ui::Instance<UserFrm>().g_UserNameA = "someone";
         if (i == 0)
             m.MenuItem("UserInfoMenu")->trigger();
         else
             m.Tip[2]->OnClick();
-        EXPECT_EQ(ui::Instance<UserFrm>().g_UserType, 2);
+        EXPECT_EQ(ui::Instance<UserFrm>().g_UserType, EditorMode::View);
         EXPECT_EQ(ui::Instance<UserFrm>().g_UserNameA, "op1");
     }
     EXPECT_EQ(script.ModalShows().size(), 2u);
@@ -156,12 +157,18 @@ TEST_F(MainCommandsTest, ADatabaseThatCannotBeOpenedAgainEndsTheProgram)
 {
     MainFrm& m = Main(kAdminName);
     // While the copies run, the settings file loses the password.
-    SetFileFault([](FileStep, const QString&, qint64) {
-        AppSettings s = ReadAppSettings();
-        s.dbPassword = "00000000";
-        SaveSettings(SettingsFile(), s);
-        return 0;
-    });
+    bool writing = false;
+    safefile::SetHook({[&](const safefile::Event&) {
+                           if (!writing) {  // the settings write's own steps pass
+                               writing = true;
+                               AppSettings s = ReadAppSettings();
+                               s.dbPassword = "00000000";
+                               SaveSettings(SettingsFile(), s);
+                               writing = false;
+                           }
+                           return 0;
+                       },
+                       {}});
     bool clockOff = false;
     RunBackup(m, &clockOff);
     try {
@@ -170,7 +177,7 @@ TEST_F(MainCommandsTest, ADatabaseThatCannotBeOpenedAgainEndsTheProgram)
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()), "");
     }
-    SetFileFault({});
+    safefile::SetHook({});
     EXPECT_FALSE(gDB.IsOpen());
 }
 

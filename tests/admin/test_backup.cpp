@@ -9,6 +9,7 @@
 #include "core/DbOpen.h"
 #include "core/Schema.h"
 #include "core/Settings.h"
+#include "platform/file/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,15 @@
 #include <sys/stat.h>
 
 namespace {
+
+using safefile::Event;
+using safefile::Step;
+using Fault = std::function<int(const Event&)>;
+
+void SetFault(Fault fault)
+{
+    safefile::SetHook({std::move(fault), {}});
+}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -82,7 +92,7 @@ protected:
 
     void TearDown() override
     {
-        SetFileFault({});
+        SetFault({});
         AdminTest::TearDown();
     }
 
@@ -178,9 +188,7 @@ TEST_F(BackupTest, ARepeatedBackupReplacesTheEarlierOne)
     // With and without a file system that exchanges two names in one step.
     for (bool exchange : {true, false}) {
         SCOPED_TRACE(exchange ? "exchange" : "move aside");
-        SetFileFault([&](FileStep step, const QString&, qint64) {
-            return step == FileStep::Exchange && !exchange ? EINVAL : 0;
-        });
+        SetFault([&](const Event& e) { return e.step == Step::Exchange && !exchange ? EINVAL : 0; });
         ASSERT_EQ(BackupTo(F, PhotoFileNames()).error, "");
         QFile::remove(PictureFolder() + "B002.jpg");
         WritePhoto("D004.jpg", "photo d");
@@ -196,6 +204,42 @@ TEST_F(BackupTest, ARepeatedBackupReplacesTheEarlierOne)
         WritePhoto("B002.jpg", QByteArray(3 << 20, 'b'));
         QFile::remove(PictureFolder() + "D004.jpg");
     }
+}
+
+TEST_F(BackupTest, ABackupFirstRemovesWhatBackupsEndedMidwayLeft)
+{
+    ASSERT_EQ(BackupTo(F, PhotoFileNames()).error, "");
+    const auto earlier = Snapshot(F);
+    // Partial copies, and a part of the backup before moved aside, under the names a backup
+    // makes; beside them files of other names, which stay.
+    WriteFile(F + "/.DB.Qmd.0a1b2c3d", "partial");
+    QDir().mkpath(F + "/.Pic.deadbeef/sub");
+    WriteFile(F + "/.Pic.deadbeef/A001.jpg", "partial");
+    WriteFile(F + "/.settings.12345678", "partial");
+    WriteFile(F + "/.DB.Qmd.old-00ff00ff", "the backup before");
+    const QStringList others{".DB.Qmd.0a1b2c3", ".Pic.DEADBEEF", ".settings.12345678.txt", "DB.Qmd.0a1b2c3d", "notes"};
+    for (const QString& name : others)
+        WriteFile(F + "/" + name, "not a backup's");
+
+    // Pic moved aside by a backup ended before the new one took its place: it goes back,
+    // and a failing backup leaves it there.
+    ASSERT_TRUE(QDir().rename(F + "/Pic", F + "/.Pic.old-0badf00d"));
+    SetFault([](const Event& e) { return e.step == Step::Write && e.path.contains("/.DB.Qmd.") ? ENOSPC : 0; });
+    EXPECT_TRUE(BackupTo(F, PhotoFileNames()).error.startsWith("备份失败"));
+    auto kept = earlier;
+    for (const QString& name : others)
+        kept[name] = "not a backup's";
+    EXPECT_TRUE(Snapshot(F) == kept);
+
+    SetFault({});
+    WriteFile(F + "/.Pic.0000abcd", "partial");
+    EXPECT_EQ(BackupTo(F, PhotoFileNames()).error, "");
+    QStringList names = others;
+    names << "DB.Qmd" << "Pic" << "kelvaro.ini";
+    names.sort();
+    QStringList found = Names(F);
+    found.sort();
+    EXPECT_EQ(found, names);
 }
 
 TEST_F(BackupTest, BackupIntoTheDatabaseFolderIsRefused)
@@ -222,6 +266,27 @@ TEST_F(BackupTest, BackupIntoTheDatabaseFolderIsRefused)
     EXPECT_TRUE(SameConnection());
 }
 
+// The folder chooser opens at the desktop folder, or at home where there is none.
+TEST_F(BackupTest, TheFolderChooserStartsAtTheDesktop)
+{
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    const QString fakeHome = F + "/home";
+    ASSERT_TRUE(QDir().mkpath(fakeHome));
+    qputenv("HOME", QFile::encodeName(fakeHome));
+    qunsetenv("XDG_CONFIG_HOME");
+    for (const bool desktop : {false, true}) {
+        if (desktop) {
+            ASSERT_TRUE(QDir().mkpath(fakeHome + "/Desktop"));
+        }
+        script.QueueFolder("");
+        BackUpCommand(nullptr);
+        EXPECT_EQ(script.FolderStarts().back(), desktop ? fakeHome + "/Desktop" : fakeHome);
+    }
+    qputenv("HOME", home);
+    if (!config.isEmpty())
+        qputenv("XDG_CONFIG_HOME", config);
+}
+
 TEST_F(BackupTest, AFailedBackupLeavesTheEarlierOneAndReopens)
 {
     ASSERT_EQ(BackupTo(F, PhotoFileNames()).error, "");
@@ -233,21 +298,26 @@ TEST_F(BackupTest, AFailedBackupLeavesTheEarlierOneAndReopens)
 
     struct Case {
         const char* what;
-        FileFault fault;
+        Fault fault;
     };
     const Case cases[] = {
         {"disk full on the database copy",
-         [](FileStep s, const QString& p, qint64) { return s == FileStep::Write && p.contains("/.DB.Qmd.") ? ENOSPC : 0; }},
+         [](const Event& e) { return e.step == Step::Write && e.path.contains("/.DB.Qmd.") ? ENOSPC : 0; }},
         {"photo copy failing midway",
-         [](FileStep s, const QString& p, qint64 done) { return s == FileStep::Write && p.endsWith("/B002.jpg") && done > 0 ? EIO : 0; }},
+         [](const Event& e) { return e.step == Step::Write && e.path.endsWith("/B002.jpg") && e.offset > 0 ? EIO : 0; }},
+        {"database copy not flushed",
+         [](const Event& e) { return e.step == Step::Flush && e.path.contains("/.DB.Qmd.") ? EIO : 0; }},
+        {"photo copy not flushed", [](const Event& e) { return e.step == Step::Flush && e.path.endsWith("/C003.jpg") ? EIO : 0; }},
+        {"settings copy not flushed",
+         [](const Event& e) { return e.step == Step::Flush && e.path.contains("/.settings.") ? EIO : 0; }},
         {"photo folder not flushed",
-         [](FileStep s, const QString& p, qint64) { return s == FileStep::Sync && p.contains("/.Pic.") && !p.endsWith(".jpg") ? EIO : 0; }},
+         [](const Event& e) { return e.step == Step::FlushFolder && e.path.contains("/.Pic.") ? EIO : 0; }},
         {"database not put in place after the photos",
-         [this](FileStep s, const QString& p, qint64) { return s != FileStep::Write && p == F + "/DB.Qmd" ? EACCES : 0; }},
+         [this](const Event& e) { return e.step != Step::Write && e.path == F + "/DB.Qmd" ? EACCES : 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetFileFault(c.fault);
+        SetFault(c.fault);
         const FileJobResult r = BackupTo(F, PhotoFileNames());
         EXPECT_TRUE(r.error.startsWith("备份失败")) << r.error.toStdString();
         EXPECT_EQ(r.reopenError, "");
@@ -260,7 +330,7 @@ TEST_F(BackupTest, AFailedBackupLeavesTheEarlierOneAndReopens)
 
 TEST_F(BackupTest, TheWindowReportsAFailureAndNeverSuccess)
 {
-    SetFileFault([](FileStep s, const QString&, qint64) { return s == FileStep::Write ? ENOSPC : 0; });
+    SetFault([](const Event& e) { return e.step == Step::Write ? ENOSPC : 0; });
     RunBackupWindow(F);
     BackUpFrm& f = ui::Instance<BackUpFrm>();
     EXPECT_FALSE(f.IsLoaded());
@@ -423,23 +493,23 @@ TEST_F(RestoreTest, AFailedRestoreLeavesTheDatabaseAsItWas)
     const QByteArray liveBytes = ReadAll(live);
     struct Case {
         const char* what;
-        FileFault fault;
+        Fault fault;
     };
+    auto naming = [](const Event& e) { return e.step == Step::Link || e.step == Step::Rename; };
     const Case cases[] = {
-        {"copy failing midway",
-         [](FileStep s, const QString&, qint64 done) { return s == FileStep::Write && done > 0 ? EIO : 0; }},
-        {"disk full", [](FileStep s, const QString&, qint64) { return s == FileStep::Write ? ENOSPC : 0; }},
-        {"copy not flushed", [](FileStep s, const QString& p, qint64) { return s == FileStep::Sync && p.contains(".restore.") ? EIO : 0; }},
-        {"live file not moved aside",
-         [](FileStep s, const QString& p, qint64) { return s == FileStep::Rename && p.endsWith(".zrk") ? EACCES : 0; }},
-        {"new file not put in place",
-         [this](FileStep s, const QString& p, qint64) { return s == FileStep::Rename && p == live ? EACCES : 0; }},
+        {"copy failing midway", [](const Event& e) { return e.step == Step::Write && e.offset > 0 ? EIO : 0; }},
+        {"disk full", [](const Event& e) { return e.step == Step::Write ? ENOSPC : 0; }},
+        {"copy not flushed", [](const Event& e) { return e.step == Step::Flush && e.path.contains(".restore.") ? EIO : 0; }},
+        {"live file not moved aside", [=](const Event& e) { return naming(e) && e.path.endsWith(".zrk") ? EACCES : 0; }},
+        {"new file not put in place", [this](const Event& e) { return e.step == Step::Rename && e.path == live ? EACCES : 0; }},
         {"folder not flushed after the move",
-         [this](FileStep s, const QString& p, qint64) { return s == FileStep::Sync && p == dbFolder && QFileInfo::exists(dbFolder + "/" + safety) ? EIO : 0; }},
+         [this](const Event& e) {
+             return e.step == Step::FlushFolder && e.path == dbFolder && QFileInfo::exists(dbFolder + "/" + safety) ? EIO : 0;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetFileFault(c.fault);
+        SetFault(c.fault);
         EXPECT_EQ(Restore(F + "/DB.Qmd"), "");
         EXPECT_TRUE(LastMessage().text.startsWith("恢复失败,数据库没有改变")) << LastMessage().text.toStdString();
         EXPECT_EQ(LastMessage().title, "错误");
@@ -455,8 +525,8 @@ TEST_F(RestoreTest, WithoutLinksTheLiveFileIsMovedAside)
     // The live file first takes its safety name as a second name; a file system without
     // links moves it aside instead.
     int steps = 0;
-    SetFileFault([&](FileStep s, const QString& p, qint64) {
-        return s == FileStep::Rename && p.endsWith(".zrk") && !steps++ ? EPERM : 0;
+    SetFault([&](const Event& e) {
+        return (e.step == Step::Link || e.step == Step::Rename) && e.path.endsWith(".zrk") && !steps++ ? EPERM : 0;
     });
     EXPECT_EQ(Restore(F + "/DB.Qmd"), "");
     EXPECT_EQ(LastMessage().text, "从指定的备份恢复到当前成功!");

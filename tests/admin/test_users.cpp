@@ -101,7 +101,7 @@ TEST_F(UsersTest, RefusedSaveKeepsEverythingTyped)
         {"bob", "Bob", "  ", "口令不能为空!"},
     };
     UserFrm& f = ui::Instance<UserFrm>();
-    f.g_UserType = 0;
+    f.g_UserType = EditorMode::Add;
     f.Load();
     for (const Case& c : cases) {
         Fill(f, QString::fromUtf8(c.user), QString::fromUtf8(c.name), QString::fromUtf8(c.pass));
@@ -147,7 +147,7 @@ TEST_F(UsersTest, EditRewritesTheRecordResetsLoginsAndCloses)
         EXPECT_FALSE(f.IsLoaded());
     });
     List().cmdEdit->click();
-    EXPECT_EQ(ui::Instance<UserFrm>().g_UserType, 1);
+    EXPECT_EQ(ui::Instance<UserFrm>().g_UserType, EditorMode::Edit);
     EXPECT_EQ(ui::Instance<UserFrm>().g_UserNameA, "op2");
     EXPECT_EQ(Scalar("select Name1 || '|' || Note || '|' || LoginCount || '|' || qx from tUser where UserName='op2'"),
               "丙|新 |0|0/0/0,0/0/0,1/1/1,0/0/1");
@@ -160,7 +160,7 @@ TEST_F(UsersTest, EditOfAnOperatorDeletedMeanwhileIsRefused)
 {
     AddOperator("op1", "a", "甲");
     UserFrm& f = ui::Instance<UserFrm>();
-    f.g_UserType = 1;
+    f.g_UserType = EditorMode::Edit;
     f.g_UserNameA = "op1";
     f.Load();
     gDB.Execute("delete from tUser");
@@ -191,7 +191,7 @@ TEST_F(UsersTest, ViewShowsTheAccountWithOnlyExitUsable)
         EXPECT_TRUE(script.Messages().empty());
     });
     List().ctList1_DblClick();
-    EXPECT_EQ(ui::Instance<UserFrm>().g_UserType, 2);
+    EXPECT_EQ(ui::Instance<UserFrm>().g_UserType, EditorMode::View);
     EXPECT_EQ(Scalar("select LoginCount from tUser"), "2");
 }
 

@@ -56,6 +56,32 @@ TEST_F(DayTotalsTest, CountDayReadsOnlyThatDay)
     EXPECT_EQ(FormatAmount(f.nCash), "200.2");
 }
 
+TEST_F(DayTotalsTest, MemberFiguresAreWhatTheDaysRowBooked)
+{
+    // A card edited today and a renewal: the card's Date1 and Cost no longer tell what
+    // was booked, so they count only while the day has no row.
+    const QString today = TodayKey();
+    gDB.Execute("insert into tSaleGoods (Price, nType, Date1) values (10, 0, ?)", {today});
+    gDB.Execute("insert into tCustomer (BarCode, Cost, Date1) values ('M1', 50, ?)", {today});
+    gDB.Execute("insert into tMemberCost (BarCode, Cost, Date1) values ('M2', 80, ?)", {today});
+    {
+        db::Transaction t(gDB);
+        AddTodayTongJi();  // the main window's opening makes the row from the day's rows
+        t.Commit();
+    }
+    EXPECT_EQ(Row(today), "1/0/1/10.0/0.0/10.0/2/130.0/0/0.0/140.0");
+
+    gDB.Execute("update tTongJi set nMembers=1, nMemberCost=20.5 where Date1=?", {today});
+    const DayFigures f = CountDay(Today());
+    EXPECT_EQ(f.nMembers, 1);
+    EXPECT_EQ(FormatAmount(f.nMemberCost), "20.5");
+    EXPECT_EQ(FormatAmount(f.nCash), "30.5");
+    EXPECT_EQ(f.nCount, 1);
+    RecountToday();
+    EXPECT_EQ(DayTotals(), f);
+    EXPECT_EQ(Row(today), "1/0/1/10.0/0.0/10.0/1/20.5/0/0.0/30.5");
+}
+
 TEST_F(DayTotalsTest, SaveWritesOnlyTheKindsColumns)
 {
     DayFigures f;

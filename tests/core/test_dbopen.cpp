@@ -2,6 +2,7 @@
 
 #include "core/DbOpen.h"
 #include "core/Settings.h"
+#include "core/TableRules.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -44,9 +45,10 @@ int Mode(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
-// A writer that ends mid-transaction: a child process begins a write big enough to spill
-// pages into the file (so the journal is synced and hot) and leaves without a commit.
-void KilledWriter(const QString& dbFile, const QString& password)
+// A writer that ends mid-transaction: a child process begins a write (first, then one
+// big enough to spill pages into the file, so that the journal is synced and hot) and
+// leaves without a commit.
+void KilledWriter(const QString& dbFile, const QString& password, const QString& first = {})
 {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
@@ -56,6 +58,8 @@ void KilledWriter(const QString& dbFile, const QString& password)
             c.Open(dbFile, password);
             c.Execute("pragma cache_size = 10");
             c.BeginTrans();
+            if (!first.isEmpty())
+                c.Execute(first);
             for (int i = 0; i < 300; ++i)
                 c.Execute("insert into tLog (UserName, Date1, Time1) values (?, '2024-3-15', '10:30:00')",
                           {QString(2000, QChar(u'a' + i % 26))});
@@ -354,6 +358,68 @@ TEST_F(DbOpenTest, AJournalOfAnotherFileIsSetAsideNotApplied)
         gDB.Close();
         SetNow(Now().addSecs(1));
     }
+}
+
+TEST_F(DbOpenTest, AJournalWhoseRollBackBreaksTheRulesBetweenTablesIsSetAside)
+{
+    gDB.Execute("insert into tGoods (BarCode, GoodsName, GoodsSize, Price, InCount, SellCount) "
+                "values ('6901', '耐克', '42', 120, 0, 0)");
+    auto sell = [] {  // as the checkout writes a sale
+        db::Transaction t(gDB);
+        gDB.Execute("insert into tSale (CustomerBarCode, nCount, nValue, Operator, Date1) values ('', 1, 120, 'op', "
+                    "'2024-3-15')");
+        gDB.Execute("insert into tSaleGoods (SaleID, GoodsID, Price, nType, nReturn, Date1) values (?, 1, 120, 0, 0, "
+                    "'2024-3-15')",
+                    {gDB.LastInsertId()});
+        gDB.Execute("update tGoods set SellCount=SellCount+1");
+        t.Commit();
+    };
+    sell();
+    gDB.Close();
+
+    // A copy of the shop is cut off mid-write; the live file has moved on by a sale since
+    // the copy was made, and the copy's journal comes to lie beside it.
+    const QString older = gAppPath + "older.qmd";
+    ASSERT_TRUE(QFile::copy(dbFile, older));
+    OpenDB();
+    sell();
+    gDB.Close();
+    KilledWriter(older, password, "update tSale set Operator='x', CustomerBarCode='x', Date1='2024-3-1'");
+    ASSERT_TRUE(QFile::copy(older + "-journal", dbFile + "-journal"));
+    {
+        // Rolled back, it gives a file whose structure is whole, but the second sale is
+        // gone while its line and its counter stay.
+        const QString trial = gAppPath + "trial/";
+        QDir().mkpath(trial);
+        QFile::copy(dbFile, trial + "DB.qmd");
+        QFile::copy(dbFile + "-journal", trial + "DB.qmd-journal");
+        db::Connection c;
+        c.Open(trial + "DB.qmd", password);
+        ASSERT_EQ(c.Scalar("pragma integrity_check").Text(), "ok");
+        ASSERT_EQ(c.Scalar("select count(*) from tSale").Int(), 1);
+        std::vector<QString> broken;
+        for (const BrokenRule& r : BrokenTableRules(c))
+            broken.push_back(r.what);
+        ASSERT_EQ(broken, std::vector<QString>{"a line without its sale"});
+    }
+    const QByteArray before = Hash(dbFile);
+    const QString notice = OpenDB();
+    EXPECT_TRUE(notice.contains("不属于它的日志文件")) << notice.toStdString();
+    EXPECT_EQ(Hash(dbFile), before);
+    EXPECT_FALSE(QFile::exists(dbFile + "-journal"));
+    EXPECT_EQ(Scalar("select count(*) from tSale where Operator='op'"), "2");
+    EXPECT_TRUE(BrokenTableRules(gDB).empty());
+
+    // A rule the file breaks already (a goods item's InCount without its receipts) does
+    // not keep its own journal from being rolled back.
+    gDB.Execute("update tGoods set InCount=5");
+    gDB.Close();
+    SetNow(Now().addSecs(1));
+    KilledWriter(dbFile, password, "update tSale set Operator='x'");
+    EXPECT_EQ(OpenDB(), "");
+    EXPECT_EQ(Scalar("select count(*) from tSale where Operator='op'"), "2");
+    EXPECT_EQ(Scalar("select count(*) from tSetting where Key='shoesize'"), "1");
+    EXPECT_FALSE(QFile::exists(dbFile + "-journal"));
 }
 
 TEST_F(DbOpenTest, ABrokenFileWithAForeignJournalIsLeftAsItIs)

@@ -98,24 +98,27 @@ TEST(Rights, ParseStoredRightsText)
     }
 }
 
-TEST(Rights, ApplyRightsSetsEachKindsGroup)
+TEST(Rights, EachKindsButtonsFollowItsFlags)
 {
-    std::map<RightsKind, RightsGroup> seen;
-    const RightsKind kinds[] = {RightsKind::Custom, RightsKind::Goods, RightsKind::Sale, RightsKind::ToSale,
-                                RightsKind::InGoods};
-    for (RightsKind kind : kinds)
-        SetRightsTarget(kind, [&seen, kind](const RightsGroup& g) { seen[kind] = g; });
-    SetAllRights(0);
-    ParseRights("1/0/1,0/0/0,1/1/1,0/1/0");
-    for (RightsKind kind : kinds)
-        ApplyRights(kind);
-    EXPECT_EQ(seen[RightsKind::Custom], (RightsGroup{1, 0, 1}));
-    EXPECT_EQ(seen[RightsKind::Goods], (RightsGroup{0, 0, 0}));
-    EXPECT_EQ(seen[RightsKind::Sale], (RightsGroup{1, 1, 1}));
-    EXPECT_EQ(seen[RightsKind::ToSale], (RightsGroup{1, 1, 1}));
-    EXPECT_EQ(seen[RightsKind::InGoods], (RightsGroup{0, 1, 0}));
-    for (RightsKind kind : kinds)
-        SetRightsTarget(kind, {});
+    using B = std::vector<bool>;
+    struct Case {
+        const char* qx;
+        B custom, goods, sale, toSale, inGoods;
+    };
+    const Case cases[] = {
+        {"1/0/1,0/0/0,1/1/1,0/1/0", {1, 0, 1}, {0, 0, 0}, {1}, {1, 1, 1}, {0, 1, 0}},
+        // the checkout button follows the sale add flag only
+        {"0/1/0,1/1/0,0/1/1,1/0/1", {0, 1, 0}, {1, 1, 0}, {0}, {0, 1, 1}, {1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SetAllRights(0);
+        ParseRights(QString::fromLatin1(c.qx));
+        EXPECT_EQ(RightsButtons(RightsKind::Custom), c.custom) << c.qx;
+        EXPECT_EQ(RightsButtons(RightsKind::Goods), c.goods) << c.qx;
+        EXPECT_EQ(RightsButtons(RightsKind::Sale), c.sale) << c.qx;
+        EXPECT_EQ(RightsButtons(RightsKind::ToSale), c.toSale) << c.qx;
+        EXPECT_EQ(RightsButtons(RightsKind::InGoods), c.inGoods) << c.qx;
+    }
 }
 
 TEST(Settings, RoundTripOwnerOnly)

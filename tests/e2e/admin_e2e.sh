@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real program under Xvfb on a fresh database with member photos and, by
 # keyboard only: adds an operator, changes the administrator's password, looks at the login
-# log, backs up into a folder, adds another operator, and restores the backup. Then checks
-# that the database is the backup's and that the replaced file was kept beside it.
+# log, backs up into a folder (holding what killed backups left there), adds another
+# operator, and restores the backup. Then checks that the database is the backup's, that
+# the replaced file was kept beside it and that the backup folder holds only the backup.
 # Usage: admin_e2e.sh <bin-folder> [screenshot-folder]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -99,7 +100,10 @@ BIN=$1
 export SHOTS=${2:-}
 new_shop "$BIN"
 export BACKUP="$WORK/backup"
-mkdir "$BACKUP"
+mkdir -p "$BACKUP/.Pic.0badf00d"
+# Partial copies of backups killed midway.
+head -c 100000 /dev/urandom | tee "$BACKUP/.DB.Qmd.1234abcd" "$BACKUP/.Pic.0badf00d/M001.jpg" \
+  >"$BACKUP/.settings.00c0ffee"
 # Enough photos for the bar to be seen moving.
 head -c 300000 /dev/urandom > "$WORK/photo"
 for i in $(seq -w 1 300); do cp "$WORK/photo" "$WORK/DB/Pic/M$i.jpg"; done
@@ -125,6 +129,7 @@ kept=$(query "$safety" "select group_concat(UserName) from tUser;")
 [ "$kept" = "bob,carol" ] || fail "the safety copy holds '$kept'"
 [ -z "$(find "$WORK/DB" -maxdepth 1 \( -name '*journal*' -o -name '.DB*' \))" ] || fail "files left in DB/"
 
+[ "$(LC_ALL=C ls -A "$BACKUP" | tr '\n' ' ')" = "DB.Qmd Pic kelvaro.ini " ] || fail "the backup folder holds $(ls -A "$BACKUP")"
 [ "$(find "$BACKUP/Pic" -type f | wc -l)" = "300" ] || fail "the backup lacks photos"
 cmp -s "$BACKUP/kelvaro.ini" "$WORK/kelvaro.ini" || fail "the backup lacks the settings file"
 [ "$(stat -c %a "$BACKUP/DB.Qmd") $(stat -c %a "$BACKUP/Pic") $(stat -c %a "$BACKUP/kelvaro.ini")" = "600 700 600" ] ||

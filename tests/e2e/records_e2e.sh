@@ -6,7 +6,7 @@
 #   renewal: opens the member list, renews the first member (fee 99.5), looks at the
 #            renewal records, and checks the card, the renewal row and today's figures.
 # Usage: records_e2e.sh records|renewal <bin-folder> [screenshot-folder]
-# The renewal path exits 77 (skipped) when the member list offers no renewal.
+# A window that does not appear or does not close fails the test.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
@@ -41,12 +41,12 @@ records_path() {
 
 renewal_path() {
   menu 3 0  # 【管理】 会员管理
-  if ! wait_for "会员管理列表" 30 >/dev/null; then return 77; fi
+  wait_for "会员管理列表" >/dev/null
   sleep 0.5
   # The list has the focus: Space selects the first member, then 续费 (the sixth stop after
   # the list).
   keys space Tab Tab Tab Tab Tab Tab space
-  if ! wait_for "会员续费" 30 >/dev/null; then return 77; fi
+  wait_for "会员续费" >/dev/null
   sleep 0.3
   shot renewal
   # The focus starts on 确定: 退出, then the fee box; Enter renews.
@@ -71,6 +71,7 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   start_window_manager
   "$WORK/kelvaro" &
   app=$!
+  trap 'kill $app 2>/dev/null || true' EXIT
   login=$(wait_for "登录")
   sleep 0.5
   xdotool windowfocus --sync "$login" 2>/dev/null || true
@@ -79,10 +80,8 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   wait_for "rodOVEraV1.0" >/dev/null
   sleep 1
   shot main
-  rc=0
-  "${MODE}_path" || rc=$?
-  kill "$app"
-  exit "$rc"
+  "${MODE}_path"  # outside any condition: a step that fails ends the script
+  exit 0
 fi
 
 export MODE=$1
@@ -106,10 +105,7 @@ query "insert into tCustomer (BarCode, Name1, Gendar, Birth, Validate, Date1, Co
                             nMembers, nMemberCost, nReturn, nReturnMoney, nCash)
          values ('$year-$month-$other', 1, 0, 1, 399, 399, 0, 1, 200, 0, 0, 599);" >/dev/null
 
-rc=0
-run_inside_xvfb || rc=$?
-if [ "$rc" = 77 ]; then echo "e2e $MODE: the member list offers no renewal yet"; exit 77; fi
-[ "$rc" = 0 ] || exit "$rc"
+run_inside_xvfb
 
 # The main window saved today's figures when it opened.
 cash=$(query "select nCash from tTongJi where Date1='$today';")

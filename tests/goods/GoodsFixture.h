@@ -3,7 +3,6 @@
 
 #include "support/AppFixture.h"
 
-#include "goods/Goods.h"
 #include "platform/ui/ListControl.h"
 
 #include <QApplication>
@@ -20,7 +19,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        RegisterGoodsWindows();
         gUserName = kAdminName;
         SetAllRights(1);
     }

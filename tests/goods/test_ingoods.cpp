@@ -163,29 +163,31 @@ TEST_F(InGoodsTest, LookUpMessages)
 TEST_F(InGoodsTest, InputChecksStopAtTheFirstFailure)
 {
     AddItem("111", "耐克", "40");
+    AddItem("113", "耐克", "");  // an item without a size
     const struct {
         const char* code;
-        bool lookUp;
+        const char* lookedUp;  // the bar code looked up before, if any
         const char* quantity;
         const char* cost;
         const char* message;
     } cases[] = {
-        {"", false, "", "", "条形码号不能为空!"},
-        {"111", false, "1", "1", "商品名称不能为空!"},  // no look-up, no brand
-        {"111", true, "", "x", "进货数量只能是数字!"},
-        {"111", true, "40000", "x", "进货数量超出范围!"},
-        {"111", true, "32767.5", "1", "进货数量超出范围!"},  // rounds to 32768
-        {"111", true, "1", "", "总成本只能是数字!"},
-        {"112", true, "1", "1", "该条形码的存货不存在,请检查条形码是否正确或检查有无该条形码的存货!"},
+        {"", nullptr, "", "", "条形码号不能为空!"},
+        {"111", nullptr, "1", "1", "商品名称不能为空!"},  // no look-up, no brand
+        {"113", "113", "1", "1", "商品规格不能为空!"},
+        {"111", "111", "", "x", "进货数量只能是数字!"},
+        {"111", "111", "40000", "x", "进货数量超出范围!"},
+        {"111", "111", "32767.5", "1", "进货数量超出范围!"},  // rounds to 32768
+        {"111", "111", "1", "", "总成本只能是数字!"},
+        {"112", "111", "1", "1", "该条形码的存货不存在,请检查条形码是否正确或检查有无该条形码的存货!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         ui::ResetForms();
-        RegisterGoodsWindows();
         script.OnModal<InGoodsFrm>([&](InGoodsFrm& f) {
-            f.txtNo->SetText("111");
-            if (c.lookUp)
+            if (c.lookedUp) {
+                f.txtNo->SetText(c.lookedUp);
                 f.cmdBarCode_Click();
+            }
             f.txtNo->SetText(c.code);
             f.txtInCount->SetText(c.quantity);
             f.txtCost->SetText(c.cost);

@@ -4,7 +4,6 @@
 #include "support/AppFixture.h"
 
 #include "core/Convert.h"
-#include "pos/Pos.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,7 +13,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        RegisterPosWindows();
         gUserName = kAdminName;
         SetAllRights(1);
         today = TodayKey();

@@ -3,6 +3,7 @@
 #include "pos/CustomFrm.h"
 #include "pos/CustomListFrm.h"
 #include "pos/PosData.h"
+#include "pos/RecordsRules.h"
 #include "pos/ShootFrm.h"
 
 #include <QDir>
@@ -13,7 +14,7 @@ namespace {
 
 class MemberTest : public PosTest {
 protected:
-    CustomFrm& OpenCard(const QString& operate, const QString& id = {})
+    CustomFrm& OpenCard(CustomOperate operate, const QString& id = {})
     {
         CustomFrm& f = ui::Instance<CustomFrm>();
         f.g_CustomType = 0;
@@ -59,7 +60,7 @@ protected:
 TEST_F(MemberTest, AddSavesTheTrimmedCardAndBooksANewMember)
 {
     CustomListFrm& list = ui::Use<CustomListFrm>();
-    CustomFrm& f = OpenCard("add");
+    CustomFrm& f = OpenCard(CustomOperate::Add);
     EXPECT_EQ(f.Caption(), "会员管理");
     EXPECT_EQ(f.Frame1->title(), "新增会员");
     EXPECT_EQ(f.comValidate->Text(), "2025-3-15");
@@ -124,7 +125,7 @@ TEST_F(MemberTest, InputChecksStopAtTheFirstFailingRule)
         {"1", "a", "1980", "2025-1-1", "10元", "会员费只能为数字!"},
         {"1", "a", "1980", "2025-1-1", "32767.5", "会员费超出范围(-32768~32767)!"},
     };
-    CustomFrm& f = OpenCard("add");
+    CustomFrm& f = OpenCard(CustomOperate::Add);
     for (const Case& c : cases) {
         Fill(f, QString::fromUtf8(c.number), QString::fromUtf8(c.name), QString::fromUtf8(c.year),
              QString::fromUtf8(c.validity), QString::fromUtf8(c.cost));
@@ -143,7 +144,7 @@ TEST_F(MemberTest, InputChecksStopAtTheFirstFailingRule)
 TEST_F(MemberTest, ValidityBeforeTodayAsksAndAnExistingNumberIsRefused)
 {
     AddMember("0077", "2025-1-1");
-    CustomFrm& f = OpenCard("add");
+    CustomFrm& f = OpenCard(CustomOperate::Add);
     Fill(f, "5", "王五", "1990", "2024-3-14", "50");
     script.QueueAnswer(ui::Answer::Cancel);
     f.cmdSave->click();
@@ -172,7 +173,7 @@ TEST_F(MemberTest, EditBooksTheFeeChangeAndRewritesTheListRow)
     const QString id = AddMember("0012", "2025-1-1", 200, "2024-1-5");
     CustomListFrm& list = ui::Use<CustomListFrm>();
     list.ctList1->SetListIndex(0);
-    CustomFrm& f = OpenCard("edit", id);
+    CustomFrm& f = OpenCard(CustomOperate::Edit, id);
     EXPECT_EQ(f.Frame1->title(), "修改会员");
     EXPECT_FALSE(f.txtNo->isEnabled());
     EXPECT_EQ(f.txtNo->Text(), "0012");
@@ -196,7 +197,7 @@ TEST_F(MemberTest, EditBooksTheFeeChangeAndRewritesTheListRow)
 
     // Without a fee change: no question, nothing added, the figures still saved.
     gDB.Execute("update tTongJi set nMemberCost=0");
-    CustomFrm& again = OpenCard("edit", id);
+    CustomFrm& again = OpenCard(CustomOperate::Edit, id);
     again.cmdSave->click();
     EXPECT_EQ(Last().text, "修改成功保存!");
     EXPECT_EQ(DayTotals().nMemberCost, 60);
@@ -207,12 +208,12 @@ TEST_F(MemberTest, RightsAreTestedWhenSaving)
 {
     const QString id = AddMember("0012", "2025-1-1");
     gCustomRights = {0, 0, 1};
-    CustomFrm& add = OpenCard("add");
+    CustomFrm& add = OpenCard(CustomOperate::Add);
     Fill(add, "1", "a", "1980", "2025-1-1", "10");
     add.cmdSave->click();
     EXPECT_EQ(Last().text, "您无此项权限!");
     add.cmdExit->click();
-    CustomFrm& edit = OpenCard("edit", id);
+    CustomFrm& edit = OpenCard(CustomOperate::Edit, id);
     edit.cmdSave->click();
     EXPECT_EQ(Last().text, "您无此项权限!");
     EXPECT_EQ(Scalar("select count(*) from tCustomer"), "1");
@@ -227,7 +228,7 @@ TEST_F(MemberTest, RightsAreTestedWhenSaving)
 TEST_F(MemberTest, LookShowsTheCardAndSavesNothing)
 {
     const QString id = AddMember("0012", "2025-1-1");
-    CustomFrm& f = OpenCard("look", id);
+    CustomFrm& f = OpenCard(CustomOperate::Look, id);
     EXPECT_EQ(f.Frame1->title(), "会员查看");
     for (QWidget* w : std::initializer_list<QWidget*>{f.txtNo, f.txtName, f.comYear, f.txtCost, f.Gendar[0],
                                                       f.Gendar[1], f.cmdSave})
@@ -246,7 +247,7 @@ TEST_F(MemberTest, LookShowsTheCardAndSavesNothing)
 
 TEST_F(MemberTest, PhotoTakenIsWrittenAsABitmapByTheSaveOnly)
 {
-    CustomFrm& f = OpenCard("add");
+    CustomFrm& f = OpenCard(CustomOperate::Add);
     gShootOK = true;  // the editor clears it before the capture shows
     script.OnModal<ShootFrm>([](ShootFrm&) { EXPECT_FALSE(gShootOK); });
     SnapshotOnNextShoot({480, 200});
@@ -268,7 +269,7 @@ TEST_F(MemberTest, PhotoTakenIsWrittenAsABitmapByTheSaveOnly)
     EXPECT_EQ(LoadPhoto("M1").size(), QSize(480, 200));
 
     // The card shows it again, read by its content.
-    CustomFrm& look = OpenCard("look", Scalar("select ID from tCustomer"));
+    CustomFrm& look = OpenCard(CustomOperate::Look, Scalar("select ID from tCustomer"));
     EXPECT_EQ(look.Image1->Width(), 240 * gTwipsPerPixelX);
 }
 
@@ -280,7 +281,7 @@ TEST_F(MemberTest, OldPhotoStaysUntilTheCardIsCommitted)
     list.ctList1->SetListIndex(0);
 
     // A snapshot dropped with 退出 leaves the stored photo.
-    CustomFrm& f = OpenCard("edit", id);
+    CustomFrm& f = OpenCard(CustomOperate::Edit, id);
     SnapshotOnNextShoot({64, 48});
     f.Image1_Click();
     f.cmdExit->click();
@@ -288,7 +289,7 @@ TEST_F(MemberTest, OldPhotoStaysUntilTheCardIsCommitted)
 
     // A failing save writes nothing: the card, the figures and the old photo stay.
     gDB.Execute("create trigger fail_card before update on tCustomer begin select raise(abort, 'disk full'); end");
-    CustomFrm& g = OpenCard("edit", id);
+    CustomFrm& g = OpenCard(CustomOperate::Edit, id);
     SnapshotOnNextShoot({64, 48});
     g.Image1_Click();
     g.txtCost->SetText("90");
@@ -311,11 +312,59 @@ TEST_F(MemberTest, OldPhotoStaysUntilTheCardIsCommitted)
 TEST_F(MemberTest, CardSavedWithoutAPictureHasNoPhotoFile)
 {
     WritePhoto(Pic() + "M3.jpg", {10, 10});  // left by an earlier card of that number
-    CustomFrm& f = OpenCard("add");
+    CustomFrm& f = OpenCard(CustomOperate::Add);
     Fill(f, "M3", "孙七", "1970", "2025-1-1", "0");
     f.cmdSave->click();
     EXPECT_EQ(Last().text, "成功保存!");
     EXPECT_TRUE(PicFiles().isEmpty());
+}
+
+TEST_F(MemberTest, AnEditKeepsAPhotoFileThatCannotBeRead)
+{
+    const QByteArray damaged("BM\x36\x00\x00\x00 cut short", 16);
+    enum Left { Kept, Replaced, Removed };
+    struct Case {
+        CustomOperate operate;
+        bool newPhoto;
+        Left left;
+    };
+    const Case cases[] = {
+        {CustomOperate::Edit, false, Kept},  // a name change: the card showed no picture, none was dropped
+        {CustomOperate::Edit, true, Replaced},
+        {CustomOperate::Add, false, Removed},  // left by an earlier card of the number
+    };
+    for (const Case& c : cases) {
+        const QString number = QStringLiteral("P%1").arg(&c - cases);
+        SCOPED_TRACE(number.toStdString() + (c.operate == CustomOperate::Edit ? " edit" : " add"));
+        const QString file = Pic() + number + ".jpg";
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(damaged);
+        out.close();
+        const bool edit = c.operate == CustomOperate::Edit;
+        CustomFrm& f = OpenCard(c.operate, edit ? AddMember(number, "2025-1-1") : QString());
+        EXPECT_TRUE(f.Image1->pixmap().isNull());
+        if (edit)
+            f.txtName->SetText("改名");
+        else
+            Fill(f, number, "改名", "1970", "2025-1-1", "0");
+        if (c.newPhoto) {
+            SnapshotOnNextShoot({64, 48});
+            f.Image1_Click();
+        }
+        f.cmdSave->click();
+        EXPECT_EQ(Last().text, edit ? "修改成功保存!" : "成功保存!");
+        EXPECT_EQ(Scalar("select Name1 from tCustomer where BarCode=?", {number}), "改名");
+        QFile in(file);
+        switch (c.left) {
+        case Kept:
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            EXPECT_EQ(in.readAll(), damaged);
+            break;
+        case Replaced: EXPECT_EQ(LoadPhoto(number).size(), QSize(64, 48)); break;
+        case Removed: EXPECT_FALSE(in.exists()); break;
+        }
+    }
 }
 
 TEST_F(MemberTest, AStoredNumberThatCannotNameAFileNeverReachesThePictureFolder)
@@ -323,7 +372,7 @@ TEST_F(MemberTest, AStoredNumberThatCannotNameAFileNeverReachesThePictureFolder)
     // A card written by other means: it still shows and saves, but no photo is read or written.
     const QString id = AddMember("../M4", "2025-1-1");
     WritePhoto(gAppPath + "DB/M4.jpg", {10, 10});
-    CustomFrm& f = OpenCard("edit", id);
+    CustomFrm& f = OpenCard(CustomOperate::Edit, id);
     EXPECT_TRUE(f.Image1->pixmap().isNull());
     SnapshotOnNextShoot({64, 48});
     f.Image1_Click();
@@ -332,6 +381,36 @@ TEST_F(MemberTest, AStoredNumberThatCannotNameAFileNeverReachesThePictureFolder)
     EXPECT_EQ(LoadPhoto("M4").isNull(), true);
     EXPECT_EQ(ReadPicture(gAppPath + "DB/M4.jpg").size(), QSize(10, 10));
     EXPECT_TRUE(PicFiles().isEmpty());
+}
+
+TEST_F(MemberTest, TodaysFiguresAreTheSameAfterARestart)
+{
+    // Two cards of earlier days whose names change today; a new card at 200 renewed at 99.5
+    // the same day; a sale and a return.
+    const QString older[] = {AddMember("A1", "2025-1-1", 100), AddMember("A2", "2025-1-1", 100)};
+    RecountToday();  // the main window's opening
+    const qint64 goods = AddGoods("6901", 120, 100);
+    const qint64 sale = CommitSale({"", "", false, {SaleLine{goods, "耐克", "42", 120, 100}}});
+    const qint64 line = Scalar("select ID from tSaleGoods where SaleID=?", {sale}).toLongLong();
+    ASSERT_TRUE(CommitReturn(sale, "", {ReturnPick{line, goods, "耐克", "42", 20}}));
+    ASSERT_TRUE(AddMemberCard({"N1", "李四", "男", 1980, "2025-3-15", 200}));
+    ASSERT_TRUE(RenewMember({"N1", "李四", 99.5, "2025-3-15", "管理员"}));
+    for (const QString& id : older)
+        ASSERT_TRUE(UpdateMemberCard(id, {"", "王五", "女", 1970, "2025-1-1", 100}, 100));
+
+    const DayFigures before = DayTotals();
+    EXPECT_EQ(before.nMembers, 2);
+    EXPECT_EQ(FormatAmount(before.nMemberCost), "299.5");
+    EXPECT_EQ(FormatAmount(before.nCash), "399.5");
+    const QString row = Scalar("select nMembers||'/'||nMemberCost||'/'||nCash from tTongJi where Date1=?", {today});
+    EXPECT_EQ(row, "2/299.5/399.5");
+
+    // A restart, or the recount after a restore.
+    PublishDayTotals({});
+    RecountToday();
+    EXPECT_EQ(DayTotals(), before);
+    EXPECT_EQ(Scalar("select nMembers||'/'||nMemberCost||'/'||nCash from tTongJi where Date1=?", {today}), row);
+    EXPECT_EQ(Scalar("select count(*) from tTongJi"), "1");
 }
 
 }  // namespace

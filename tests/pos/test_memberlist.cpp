@@ -106,7 +106,7 @@ TEST_F(MemberListTest, EditorsAndRenewalOpenOnTheSelectedCard)
     f.ctList1->SetListIndex(0);
     script.OnModal<CustomFrm>([&](CustomFrm& card) {
         EXPECT_EQ(card.g_CustomType, 0);
-        EXPECT_EQ(card.g_CustomOperate, "edit");
+        EXPECT_EQ(card.g_CustomOperate, CustomOperate::Edit);
         EXPECT_EQ(card.g_CustomID, id);
         EXPECT_EQ(card.txtNo->Text(), "0012");
         // Changed elsewhere meanwhile: the row is read again when the editor closes.
@@ -117,10 +117,10 @@ TEST_F(MemberListTest, EditorsAndRenewalOpenOnTheSelectedCard)
     EXPECT_EQ(f.ctList1->CellText(0, 2), "0013");
     EXPECT_EQ(f.ctList1->CellText(0, 6), "2026-1-1");
 
-    script.OnModal<CustomFrm>([](CustomFrm& card) { EXPECT_EQ(card.g_CustomOperate, "look"); });
+    script.OnModal<CustomFrm>([](CustomFrm& card) { EXPECT_EQ(card.g_CustomOperate, CustomOperate::Look); });
     f.ctList1_DblClick();
     script.OnModal<CustomFrm>([](CustomFrm& card) {
-        EXPECT_EQ(card.g_CustomOperate, "add");
+        EXPECT_EQ(card.g_CustomOperate, CustomOperate::Add);
         EXPECT_TRUE(card.g_CustomID.isEmpty());
     });
     f.cmdAdd->click();

@@ -6,7 +6,6 @@
 
 #include "core/Convert.h"
 #include "platform/ui/ListControl.h"
-#include "pos/Pos.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,7 +17,6 @@ protected:
         AppTest::SetUp();
         gUserName = kAdminName;
         SetAllRights(1);
-        RegisterPosWindows();
     }
 
     void AddMember(const QString& no, const QString& name, const QString& validate, const QString& date1,

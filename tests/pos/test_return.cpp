@@ -14,7 +14,7 @@ protected:
         goodsB = AddGoods("b", 60, 50, 10, 0, 0, "李宁", "39");
         std::vector<SaleLine> lines;
         for (qint64 id : {goodsA, goodsB, goodsA})
-            lines.push_back(FindGoods(id == goodsA ? "a" : "b")->line);
+            lines.push_back(SaleLineOf(*GoodsByBarCode(id == goodsA ? "a" : "b")));
         saleId = QString::number(CommitSale({"0012", "张三", true, lines}));
     }
 

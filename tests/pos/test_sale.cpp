@@ -84,9 +84,10 @@ TEST_F(SaleTest, WalkInSaleAtRetailPricesWritesEveryTableAfterTheCommit)
     EXPECT_EQ(rs["Date1"].Text(), today);
     EXPECT_EQ(rs["Time1"].Text(), "10:30:00");
     EXPECT_EQ(Scalar("select group_concat(Price || '/' || GoodsID || '/' || nType || '/' || nReturn || '/' || "
-                     "CustomBarCode, ' ') from (select * from tSaleGoods where SaleID=? order by ID)",
+                     "CustomBarCode || '/' || GoodsName || '/' || GoodsSize || '/' || Date1 || '/' || Time1, ' ') "
+                     "from (select * from tSaleGoods where SaleID=? order by ID)",
                      {saleId}),
-              QString("120.0/%1/0/0/ 80.5/%2/0/0/").arg(a).arg(b));
+              QString("120.0/%1/0/0//耐克/42/%3/10:30:00 80.5/%2/0/0//李宁/39/%3/10:30:00").arg(a).arg(b).arg(today));
     EXPECT_EQ(SellCount(a), "1");
     EXPECT_EQ(SellCount(b), "1");
     EXPECT_EQ(Scalar("select nCount || '/' || nCommCount || '/' || nMemberCount || '/' || nCommInCome || '/' || "

@@ -34,7 +34,6 @@ TEST(SaleRules, TotalsAndChangeToTheCent)
     lines.pop_back();
     EXPECT_EQ(SaleTotal(lines, false), 0);
     EXPECT_EQ(SumAmounts({"10", "abc", "0.1", "", "0.2", "-5"}), 5.3);
-    EXPECT_EQ(StockOnHand(3, 5, 2), 0);
 }
 
 TEST(SaleRules, MemberNumberMustStayOneFileName)

@@ -1,7 +1,6 @@
 #include "support/AppFixture.h"
 
-#include "platform/capture/FakeDevice.h"
-#include "pos/Pos.h"
+#include "support/FakeDevice.h"
 #include "pos/ShootFrm.h"
 
 #include <QDir>
@@ -17,7 +16,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        RegisterPosWindows();
         capture::SetDeviceFactory([cam = camera] { return std::make_unique<capture::FakeDevice>(cam); });
     }
 

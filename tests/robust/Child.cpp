@@ -1,12 +1,15 @@
 #include "Child.h"
 
 #include "FaultVfs.h"
+#include "PowerCut.h"
 #include "Shop.h"
+#include "Trials.h"
 
-#include "admin/Backup.h"
 #include "core/Clock.h"
+#include "core/Paths.h"
 #include "core/Settings.h"
 #include "core/modMain.h"
+#include "platform/file/SafeFile.h"
 #include "platform/ui/Events.h"
 #include "shell/Startup.h"
 
@@ -54,6 +57,80 @@ void Print(const QString& line)
     std::fputs((line + u'\n').toUtf8().constData(), stdout);
 }
 
+// The letter a step of the program's own file work counts under (FaultVfs::Kinds).
+char Letter(safefile::Step step)
+{
+    using safefile::Step;
+    switch (step) {
+    case Step::Create: return 'c';
+    case Step::Write: return 'W';
+    case Step::Flush: return 'S';
+    case Step::FlushFolder: return 'D';
+    case Step::Rename:
+    case Step::Exchange:
+    case Step::Link: return 'R';
+    case Step::Remove:
+    case Step::RemoveFolder: return 'U';
+    case Step::MakeFolder: return 'M';
+    }
+    return 'f';
+}
+
+// What reaches the files, from the engine and from the program's own steps, mirrored
+// on the disk a power cut is made on.
+class Mirror : public faultvfs::Listener {
+public:
+    explicit Mirror(powercut::Disk& disk) : disk_(disk) {}
+
+    void Opened(const char* path, bool newJournal) override { disk_.Open(Q(path), newJournal); }
+    void Wrote(const char* path, const void* data, int n, std::int64_t offset) override
+    {
+        disk_.Write(Q(path), offset, QByteArrayView(static_cast<const char*>(data), n));
+    }
+    void Truncated(const char* path, std::int64_t size) override { disk_.Truncate(Q(path), size); }
+    void Synced(const char* path) override { disk_.Flush(Q(path)); }
+    void Deleted(const char* path, bool folderSynced) override
+    {
+        disk_.Remove(Q(path));
+        if (folderSynced)
+            disk_.FlushFolder(QFileInfo(Q(path)).path());
+    }
+
+    void Done(const safefile::Event& e)
+    {
+        using safefile::Step;
+        switch (e.step) {
+        case Step::Create: disk_.Create(e.path); break;
+        case Step::Write: disk_.Write(e.path, e.offset, e.data); break;
+        case Step::Flush: disk_.Flush(e.path); break;
+        case Step::FlushFolder: disk_.FlushFolder(e.path); break;
+        case Step::Rename: disk_.Rename(e.from, e.path); break;
+        case Step::Exchange: disk_.Exchange(e.from, e.path); break;
+        case Step::Link: disk_.Link(e.from, e.path); break;
+        case Step::Remove:
+        case Step::RemoveFolder: disk_.Remove(e.path); break;
+        case Step::MakeFolder: disk_.MakeFolder(e.path); break;
+        }
+    }
+
+private:
+    static QString Q(const char* path) { return QFile::decodeName(path); }
+    powercut::Disk& disk_;
+};
+
+// Whether the operator was told that the operation is done: "结账成功！", a message titled
+// "成功", the restore's completion, or what the operation reports otherwise.
+bool Confirmed(const shop::Operation& op, const ui::ScriptedInteraction& script, std::size_t shownBefore)
+{
+    const auto& shown = script.Messages();
+    for (std::size_t i = shownBefore; i < shown.size(); ++i) {
+        if (shown[i].text == QStringLiteral("结账成功！") || shown[i].title == QStringLiteral("成功") ||
+            shown[i].text == QStringLiteral("从指定的备份恢复到当前成功!"))
+            return true;
+    }
+    return op.reported && op.reported();
+}
+
 }  // namespace
 
 QString AppFolder(const QString& trial)
@@ -71,23 +148,45 @@ int ChildMain(int argc, char** argv)
     if (argc < 7)
         return 2;
     const QString trial = QString::fromLocal8Bit(argv[2]);
-    const bool admin = std::string(argv[3]) == "admin";
+    const std::string scenario = argv[3];
     const int variant = std::atoi(argv[4]);
     const std::string plan = argv[5];
     const auto at = std::strtoull(argv[6], nullptr, 10);
-    const bool ref = argc > 7 && std::string(argv[7]) == "ref";
+    bool ref = false;
+    std::uint32_t seed = 0;
+    for (int i = 7; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "ref")
+            ref = true;
+        else if (a.rfind("seed=", 0) == 0)
+            seed = std::uint32_t(std::strtoul(a.c_str() + 5, nullptr, 10));
+    }
 
     ::umask(077);
+    // For a power cut, the disk as it stands now counts as flushed.
+    std::unique_ptr<powercut::Disk> disk;
+    std::unique_ptr<Mirror> mirror;
+    if (plan == "cut") {
+        disk = std::make_unique<powercut::Disk>(trial, QStringList{"progress", "errors", "check", "cut"});
+        mirror = std::make_unique<Mirror>(*disk);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaro POS"));
     faultvfs::Install();
-    if (plan != "none")
+    faultvfs::SetListener(mirror.get());
+    if (plan == "kill" || plan == "torn")
         faultvfs::Arm(plan == "torn" ? faultvfs::Action::KillTorn : faultvfs::Action::Kill, at);
-    // The file work of backup and restore counts on the same counter.
-    SetFileFault([](FileStep, const QString&, qint64) {
-        faultvfs::Step();
-        return 0;
-    });
+    else if (plan == "cut" && at > 0)
+        faultvfs::Arm(faultvfs::Action::Cut, at);
+    // The program's own file work counts on the same counter.
+    safefile::SetHook({[](const safefile::Event& e) {
+                           faultvfs::Step(Letter(e.step));
+                           return 0;
+                       },
+                       [&mirror](const safefile::Event& e) {
+                           if (mirror)
+                               mirror->Done(e);
+                       }});
     SetClock([] { return shop::TestNow(); });
     gAppPath = AppFolder(trial) + u'/';
 
@@ -98,38 +197,71 @@ int ChildMain(int argc, char** argv)
         std::_Exit(5);
     });
     ui::SetErrorReporter([&](const QString& text) { progress.Line(QStringLiteral("error ") + text); });
-    RegisterRightsTargets();
-    try {
-        OpenDB();
-    } catch (const std::exception& e) {
-        progress.Line(QStringLiteral("fatal ") + QString::fromUtf8(e.what()));
-        return 6;
+    const bool install = scenario == "install";
+    if (!install) {
+        try {
+            OpenDB();
+        } catch (const std::exception& e) {
+            progress.Line(QStringLiteral("fatal ") + QString::fromUtf8(e.what()));
+            return 6;
+        }
     }
 
-    const std::vector<shop::Operation> ops = admin ? shop::AdminDay(variant, trial) : shop::ShopDay(variant);
-    if (ref)
-        progress.Line(QStringLiteral("start %1 %2").arg(faultvfs::Count()).arg(shop::StateText(shop::ReadState(gDB))));
+    const std::vector<shop::Operation> ops =
+        Day(install ? Scenario::Install : scenario == "admin" ? Scenario::Admin : Scenario::Shop, variant, trial);
+    int begun = -1, ended = -1;
+    std::size_t shownBefore = 0;
+    // The power goes off: what the disk holds goes to <trial>/cut, as the next start finds it.
+    auto cut = [&] {
+        const bool confirmed = begun >= 0 && Confirmed(ops[std::size_t(begun)], script, shownBefore);
+        progress.Line(QStringLiteral("cut %1 %2 %3 %4 %5")
+                          .arg(faultvfs::Count())
+                          .arg(begun)
+                          .arg(ended)
+                          .arg(confirmed ? 1 : 0)
+                          .arg(disk->Pending()));
+        progress.Line(disk->Cut(trial + QStringLiteral("/cut"), seed) ? QStringLiteral("imaged")
+                                                                      : QStringLiteral("image failed"));
+        std::_Exit(9);
+    };
+    faultvfs::OnCut(cut);
+
+    auto stateNow = [] { return gDB.IsOpen() ? shop::StateText(shop::ReadState(gDB)) : QString(); };
+    auto photos = [&](int i) {
+        progress.Line(QStringLiteral("photos %1 %2").arg(i).arg(shop::PhotoState(PictureFolder())));
+    };
+    if (ref) {
+        progress.Line(QStringLiteral("start %1 %2").arg(faultvfs::Count()).arg(stateNow()));
+        photos(-1);
+    }
     for (std::size_t i = 0; i < ops.size(); ++i) {
         const shop::Operation& op = ops[i];
         progress.Line(QStringLiteral("begin %1 %2").arg(i).arg(faultvfs::Count()));
+        begun = int(i);
+        shownBefore = script.Messages().size();
         op.open(script);
+        if (ref)  // a window may save as it opens
+            progress.Line(QStringLiteral("opened %1 %2").arg(i).arg(stateNow()));
         op.submit(script);
         if (!op.done(script)) {
             progress.Line(QStringLiteral("failed %1 %2").arg(i).arg(
                 script.Messages().empty() ? QString() : script.Messages().back().text));
             return 4;
         }
+        ended = int(i);
         if (!ref) {
             progress.Line(QStringLiteral("end %1 %2").arg(i).arg(faultvfs::Count()));
             continue;
         }
-        progress.Line(
-            QStringLiteral("end %1 %2 %3").arg(i).arg(faultvfs::Count()).arg(shop::StateText(shop::ReadState(gDB))));
+        progress.Line(QStringLiteral("end %1 %2 %3").arg(i).arg(faultvfs::Count()).arg(stateNow()));
+        photos(int(i));
         for (const QString& broken : shop::BrokenRules())
             progress.Line(QStringLiteral("broken %1 %2").arg(i).arg(broken));
     }
     if (ref)
         progress.Line(QStringLiteral("calls ") + QString::fromStdString(faultvfs::Kinds()));
+    if (plan == "cut")
+        cut();  // at the end of the day
     gDB.Close();
     std::fflush(nullptr);
     std::_Exit(0);
@@ -143,6 +275,18 @@ int CheckMain(int argc, char** argv)
     const QString trial = QString::fromLocal8Bit(argv[2]);
     SetClock([] { return shop::TestNow(); });
     gAppPath = AppFolder(trial) + u'/';
+    static const char* const faults[] = {"ok", "missing", "unreadable", "empty", "no password"};
+    AppSettings settings;
+    Print(QStringLiteral("settings\t") + QString::fromLatin1(faults[int(ReadSettings(SettingsFile(), settings))]));
+    for (const QString& folder : {shop::NewBackupFolder(trial), shop::OtherBackupFolder(trial)})
+        if (QFileInfo(folder + QStringLiteral("/Pic")).isDir())
+            Print(QStringLiteral("photos\t%1\t%2")
+                      .arg(QDir(trial).relativeFilePath(folder), shop::PhotoState(folder + QStringLiteral("/Pic"))));
+    if (!QFileInfo::exists(DatabaseFile())) {
+        Print(QStringLiteral("open absent"));
+        std::fflush(stdout);
+        return 0;
+    }
     try {
         OpenDB();
     } catch (const std::exception& e) {
@@ -150,10 +294,15 @@ int CheckMain(int argc, char** argv)
         return 0;
     }
     Print(QStringLiteral("open ok"));
-    Print(QStringLiteral("integrity\tlive\t") + gDB.Scalar(QStringLiteral("pragma integrity_check")).Text());
-    Print(QStringLiteral("state\tlive\t") + shop::StateText(shop::ReadState(gDB)));
-    for (const QString& broken : shop::BrokenRules())
-        Print(QStringLiteral("rule ") + broken);
+    try {
+        Print(QStringLiteral("integrity\tlive\t") + gDB.Scalar(QStringLiteral("pragma integrity_check")).Text());
+        Print(QStringLiteral("state\tlive\t") + shop::StateText(shop::ReadState(gDB)));
+        Print(QStringLiteral("photos\tlive\t") + shop::PhotoState(PictureFolder()));
+        for (const QString& broken : shop::BrokenRules())
+            Print(QStringLiteral("rule ") + broken);
+    } catch (const std::exception& e) {  // a file that opens but is not the program's
+        Print(QStringLiteral("integrity\tlive\t") + QString::fromUtf8(e.what()));
+    }
     gDB.Close();
 
     // Every other database file: the backups and the copies a restore keeps.

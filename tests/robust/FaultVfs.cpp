@@ -17,6 +17,8 @@ struct State {
     Action action = Action::None;
     bool fired = false;
     std::string kinds;
+    std::function<void()> cut;
+    Listener* listener = nullptr;
 };
 
 State& S()
@@ -29,7 +31,18 @@ struct File {
     sqlite3_file base;
     sqlite3_file* real;  // follows this struct in the same allocation
     int role;            // 0 the database, 1 its journal, 2 any other file
+    const char* name;    // the engine keeps it until the file is closed; null for a temporary
 };
+
+const char* Name(sqlite3_file* f)
+{
+    return reinterpret_cast<File*>(f)->name;
+}
+
+Listener* Told(sqlite3_file* f)
+{
+    return Name(f) ? S().listener : nullptr;
+}
 
 int Role(sqlite3_file* f)
 {
@@ -59,6 +72,12 @@ Action Take(char kind)
     const Action a = s.action;
     if (a == Action::Kill)
         Die();
+    if (a == Action::Cut) {
+        s.action = Action::None;
+        if (s.cut)
+            s.cut();
+        Die();
+    }
     s.action = Action::None;  // a fault hits the one call
     return a;
 }
@@ -86,7 +105,10 @@ int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off)
     case Action::IoError: return SQLITE_IOERR_WRITE;
     default: break;
     }
-    return Real(f)->pMethods->xWrite(Real(f), buf, n, off);
+    const int rc = Real(f)->pMethods->xWrite(Real(f), buf, n, off);
+    if (rc == SQLITE_OK && Told(f))
+        Told(f)->Wrote(Name(f), buf, n, off);
+    return rc;
 }
 
 int xTruncate(sqlite3_file* f, sqlite3_int64 size)
@@ -97,7 +119,10 @@ int xTruncate(sqlite3_file* f, sqlite3_int64 size)
     case Action::IoError: return SQLITE_IOERR_TRUNCATE;
     default: break;
     }
-    return Real(f)->pMethods->xTruncate(Real(f), size);
+    const int rc = Real(f)->pMethods->xTruncate(Real(f), size);
+    if (rc == SQLITE_OK && Told(f))
+        Told(f)->Truncated(Name(f), size);
+    return rc;
 }
 
 int xSync(sqlite3_file* f, int flags)
@@ -108,7 +133,10 @@ int xSync(sqlite3_file* f, int flags)
     case Action::IoError: return SQLITE_IOERR_FSYNC;
     default: break;
     }
-    return Real(f)->pMethods->xSync(Real(f), flags);
+    const int rc = Real(f)->pMethods->xSync(Real(f), flags);
+    if (rc == SQLITE_OK && Told(f))
+        Told(f)->Synced(Name(f));
+    return rc;
 }
 
 int xFileSize(sqlite3_file* f, sqlite3_int64* size)
@@ -187,15 +215,30 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     File* file = reinterpret_cast<File*>(f);
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
     file->role = (flags & SQLITE_OPEN_MAIN_DB) ? 0 : (flags & SQLITE_OPEN_MAIN_JOURNAL) ? 1 : 2;
+    file->name = (flags & SQLITE_OPEN_DELETEONCLOSE) ? nullptr : name;
     std::memset(file->real, 0, std::size_t(S().real->szOsFile));
     const int rc = S().real->xOpen(S().real, name, file->real, flags, outFlags);
     f->pMethods = file->real->pMethods ? &kMethods : nullptr;
+    if (rc == SQLITE_OK && Told(f)) {
+        // The system layer flushes the folder with a new journal's first sync.
+        const bool journal = flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_MASTER_JOURNAL | SQLITE_OPEN_WAL);
+        Told(f)->Opened(name, journal && (flags & SQLITE_OPEN_CREATE));
+    }
     return rc;
 }
 
 int xDelete(sqlite3_vfs*, const char* name, int syncDir)
 {
-    return S().real->xDelete(S().real, name, syncDir);
+    switch (Take('d')) {
+    case Action::KillTorn: Die();
+    case Action::Full:
+    case Action::IoError: return SQLITE_IOERR_DELETE;
+    default: break;
+    }
+    const int rc = S().real->xDelete(S().real, name, syncDir);
+    if (rc == SQLITE_OK && S().listener)
+        S().listener->Deleted(name, syncDir & 1);
+    return rc;
 }
 
 int xAccess(sqlite3_vfs*, const char* name, int flags, int* out)
@@ -331,9 +374,19 @@ const std::string& Kinds()
     return S().kinds;
 }
 
-void Step()
+void OnCut(std::function<void()> cut)
 {
-    if (Take('f') != Action::None)
+    S().cut = std::move(cut);
+}
+
+void SetListener(Listener* listener)
+{
+    S().listener = listener;
+}
+
+void Step(char kind)
+{
+    if (Take(kind) != Action::None)
         Die();  // steps are only ever armed to end the process
 }
 

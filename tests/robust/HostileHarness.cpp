@@ -5,7 +5,6 @@
 #include "core/modMD5.h"
 #include "core/modMain.h"
 #include "platform/ui/Events.h"
-#include "shell/Startup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -415,7 +414,6 @@ void HostileTest::SetUp()
     AppTest::SetUp();
     // Thousands of runs restore and write this throw-away file: no sync to disk needed.
     gDB.Execute(QStringLiteral("pragma synchronous = off"));
-    RegisterRightsTargets();
     gUserName = kAdminName;
     SetAllRights(1);
 

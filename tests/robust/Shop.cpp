@@ -5,7 +5,9 @@
 #include "core/DayTotals.h"
 #include "core/DbOpen.h"
 #include "core/Schema.h"
+#include "core/TableRules.h"
 #include "core/modMD5.h"
+#include "core/Paths.h"
 #include "core/modMain.h"
 #include "goods/GoodsFrm.h"
 #include "goods/InGoodsFrm.h"
@@ -13,14 +15,20 @@
 #include "pos/CustomFrm.h"
 #include "pos/CustomResumeFrm.h"
 #include "pos/SaleFrm.h"
+#include "pos/ShootFrm.h"
+#include "platform/capture/Capture.h"
+#include "support/FakeDevice.h"
 #include "shell/LoginFrm.h"
 #include "shell/MainFrm.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <memory>
 #include <random>
 #include <stdexcept>
 
@@ -66,6 +74,40 @@ private:
     std::mt19937 rng_;
     int variant_;
 };
+
+// A camera that always sees the same picture.
+class StillCamera : public capture::Device {
+public:
+    explicit StillCamera(QImage picture) : picture_(std::move(picture)) {}
+    bool Open(int) override { return open_ = true; }
+    void Close() override { open_ = false; }
+    bool IsOpen() const override { return open_; }
+    QSize FrameSize() const override { return open_ ? picture_.size() : QSize(); }
+    bool ChooseFormat(QWidget*) override { return false; }
+    QImage ReadFrame(int) override { return open_ ? picture_ : QImage(); }
+
+private:
+    QImage picture_;
+    bool open_ = false;
+};
+
+// Picture n of the day's cameras: small, and several sectors of a disk long.
+QImage Picture(int n)
+{
+    return capture::TestPattern(QSize(64, 48), n);
+}
+
+// The card editor's photo box: the webcam dialog takes picture n and it is accepted.
+void TakePhoto(ui::ScriptedInteraction& script, int n)
+{
+    capture::SetDeviceFactory([picture = Picture(n)] { return std::make_unique<StillCamera>(picture); });
+    script.OnModal<ShootFrm>([](ShootFrm& f) {
+        f.Command2->click();
+        f.Command3->click();
+    });
+    ui::Instance<CustomFrm>().Image1_Click();
+    capture::SetDeviceFactory({});
+}
 
 template <class F>
 F& Fresh()
@@ -140,20 +182,21 @@ QStringList CardTexts()
     return {f.txtNo->Text(), f.txtName->Text(), f.comYear->Text(), f.txtCost->Text(), f.comValidate->Text()};
 }
 
-Operation NewCard(const QString& number, const QString& name, const QString& year, const QString& cost)
+Operation NewCard(const QString& number, const QString& name, const QString& year, const QString& cost, int picture)
 {
     Operation op;
     op.name = QStringLiteral("新会员");
-    op.open = [=](ui::ScriptedInteraction&) {
+    op.open = [=](ui::ScriptedInteraction& script) {
         CustomFrm& f = Fresh<CustomFrm>();
         f.g_CustomType = 0;
-        f.g_CustomOperate = QStringLiteral("add");
+        f.g_CustomOperate = CustomOperate::Add;
         f.g_CustomID.clear();
         f.Show();
         f.txtNo->SetText(number);
         f.txtName->SetText(name);
         f.comYear->SetText(year);
         f.txtCost->SetText(cost);
+        TakePhoto(script, picture);
     };
     op.submit = [](ui::ScriptedInteraction&) { ui::Instance<CustomFrm>().cmdSave->click(); };
     op.typed = CardTexts;
@@ -164,18 +207,19 @@ Operation NewCard(const QString& number, const QString& name, const QString& yea
     return op;
 }
 
-Operation EditCard(const QString& number, const QString& name, const QString& cost)
+Operation EditCard(const QString& number, const QString& name, const QString& cost, int picture)
 {
     Operation op;
     op.name = QStringLiteral("会员修改");
-    op.open = [=](ui::ScriptedInteraction&) {
+    op.open = [=](ui::ScriptedInteraction& script) {
         CustomFrm& f = Fresh<CustomFrm>();
         f.g_CustomType = 0;
-        f.g_CustomOperate = QStringLiteral("edit");
+        f.g_CustomOperate = CustomOperate::Edit;
         f.g_CustomID = Text(gDB.Scalar(QStringLiteral("select ID from tCustomer where BarCode=?"), {number}));
         f.Show();
         f.txtName->SetText(name);
         f.txtCost->SetText(cost);
+        TakePhoto(script, picture);
     };
     op.submit = [](ui::ScriptedInteraction&) { ui::Instance<CustomFrm>().cmdSave->click(); };
     op.typed = CardTexts;
@@ -251,7 +295,7 @@ Operation GoodsSave(const QString& editCode, const QString& code, const QString&
     op.name = adding ? QStringLiteral("新商品") : QStringLiteral("商品修改");
     op.open = [=](ui::ScriptedInteraction&) {
         GoodsFrm& f = Fresh<GoodsFrm>();
-        f.g_GoodsType = adding ? 0 : 1;
+        f.g_GoodsType = adding ? EditorMode::Add : EditorMode::Edit;
         f.g_GoodsID = adding ? QString()
                              : Text(gDB.Scalar(QStringLiteral("select ID from tGoods where BarCode=?"), {editCode}));
         f.Show();
@@ -283,7 +327,7 @@ Operation ReceiptSave(const QString& editOf, const QString& code, const QString&
     op.name = adding ? QStringLiteral("进货") : QStringLiteral("进货修改");
     op.open = [=](ui::ScriptedInteraction&) {
         InGoodsFrm& f = Fresh<InGoodsFrm>();
-        f.g_InGoodsType = adding ? 0 : 1;
+        f.g_InGoodsType = adding ? EditorMode::Add : EditorMode::Edit;
         f.g_InGoodsId =
             adding ? QString()
                    : Text(gDB.Scalar(QStringLiteral("select max(ID) from tInGoods where BarCode=?"), {editOf}));
@@ -361,6 +405,10 @@ Operation Backup(const QString& folder)
         const BackUpFrm& w = ui::Instance<BackUpFrm>();
         return w.Done() && w.Result.error.isEmpty() && w.Result.reopenError.isEmpty();
     };
+    op.reported = [] {
+        const BackUpFrm& w = ui::Instance<BackUpFrm>();
+        return w.IsLoaded() && w.Label1->Caption().startsWith(QStringLiteral("已成功备份到："));
+    };
     return op;
 }
 
@@ -408,6 +456,27 @@ void CopyInto(const QString& from, const QString& folder, const QString& name)
     QFile::remove(folder + u'/' + name);
     if (!QFile::copy(from, folder + u'/' + name))
         throw std::runtime_error("cannot copy " + from.toStdString());
+}
+
+// A new program folder: the settings file, the database and the photo folder.
+Operation Install()
+{
+    auto done = std::make_shared<bool>(false);
+    Operation op;
+    op.name = QStringLiteral("安装");
+    op.open = [](ui::ScriptedInteraction&) {};
+    op.submit = [done](ui::ScriptedInteraction&) {
+        QString error;
+        *done = CreateProgramDatabase(gAppPath, &error);
+        if (!*done)
+            throw std::runtime_error(error.toStdString());
+        OpenDB();  // the program's start
+    };
+    op.typed = [] { return QStringList(); };
+    op.isOpen = [] { return true; };
+    op.done = [done](const ui::ScriptedInteraction&) { return *done; };
+    op.reported = [done] { return *done; };
+    return op;
 }
 
 }  // namespace
@@ -459,9 +528,13 @@ void MakeShop(const QString& appFolder, const QString& backupFolder)
     }
     gDB.Close();
     ReleaseRunLock();
+    const QString photo = PictureFolder() + QString::fromUtf8(kMember) + QStringLiteral(".jpg");
+    if (!Picture(0).save(photo, "BMP"))
+        throw std::runtime_error("cannot write " + photo.toStdString());
     if (!backupFolder.isEmpty()) {
         CopyInto(DatabaseFile(), backupFolder, QStringLiteral("DB.Qmd"));
         CopyInto(SettingsFile(), backupFolder, QStringLiteral("kelvaro.ini"));
+        CopyInto(photo, backupFolder + QStringLiteral("/Pic"), QFileInfo(photo).fileName());
     }
 }
 
@@ -482,8 +555,9 @@ std::vector<Operation> ShopDay(int variant)
     std::vector<Operation> ops;
     ops.push_back(Login(QString::fromUtf8(kOperator), QString::fromUtf8(kOperatorPassword)));
     ops.push_back(RandomCheckout(c));
-    ops.push_back(NewCard(card, QStringLiteral("李四"), QString::number(c.Int(1960, 2000)), QString::number(c.Int(50, 200))));
-    ops.push_back(EditCard(card, QStringLiteral("李四丰"), QString::number(c.Int(50, 200))));
+    ops.push_back(NewCard(card, QStringLiteral("李四"), QString::number(c.Int(1960, 2000)), QString::number(c.Int(50, 200)),
+                          variant * 2 + 1));
+    ops.push_back(EditCard(card, QStringLiteral("李四丰"), QString::number(c.Int(50, 200)), variant * 2 + 2));
     ops.push_back(Return(QStringLiteral("1"), picks));
     ops.push_back(Renewal(QString::fromUtf8(kMember), QString::number(c.Int(50, 150))));
     ops.push_back(GoodsSave({}, code, brand, size, price, QString::number(c.Int(40, 59))));
@@ -527,6 +601,23 @@ std::vector<Operation> AdminDay(int variant, const QString& folder)
     ops.push_back(Compact());
     ops.push_back(Restore(NewBackupFolder(folder) + QStringLiteral("/DB.Qmd")));
     return ops;
+}
+
+std::vector<Operation> InstallDay()
+{
+    return {Install(), Login(kAdminName, kInitialAdminPassword)};
+}
+
+QString PhotoState(const QString& folder)
+{
+    QStringList parts;
+    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
+        QFile f(fi.filePath());
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        parts << fi.fileName() + u'=' +
+                     QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(12));
+    }
+    return parts.join(u';');
 }
 
 // ---- states and rules ----------------------------------------------------------------------
@@ -595,26 +686,7 @@ QStringList Differences(const State& a, const State& b)
 
 QStringList BrokenRules()
 {
-    struct Rule {
-        const char* what;
-        const char* sql;  // counts the rows that break it
-    };
-    static const Rule rules[] = {
-        {"a sale without all its lines",
-         "select count(*) from tSale s where nCount <> (select count(*) from tSaleGoods g where g.SaleID=s.ID and "
-         "g.nType=0) or abs(nValue - (select total(Price) from tSaleGoods g where g.SaleID=s.ID and g.nType=0)) > 0.005"},
-        {"a line without its sale",
-         "select count(*) from tSaleGoods g where not exists (select 1 from tSale s where s.ID=g.SaleID)"},
-        {"a sold or returned piece without its counter",
-         "select count(*) from tGoods g where coalesce(SellCount,0) <> (select count(*) from tSaleGoods l where "
-         "l.GoodsID=g.ID and l.nType=0) or coalesce(ReturnCount,0) <> (select count(*) from tSaleGoods l where "
-         "l.GoodsID=g.ID and l.nType=1)"},
-        {"a return line without its line marked returned",
-         "select count(*) from tSale s where (select count(*) from tSaleGoods g where g.SaleID=s.ID and g.nType=0 and "
-         "g.nReturn=1) <> (select count(*) from tSaleGoods g where g.SaleID=s.ID and g.nType=1)"},
-        {"a receipt without its InCount",
-         "select count(*) from tGoods g where coalesce(InCount,0) <> (select total(InCount) from tInGoods r where "
-         "r.BarCode=g.BarCode)"},
+    static const TableRule rules[] = {
         {"a login count without its log rows",
          "select count(*) from tUser u where coalesce(LoginCount,0) <> (select count(*) from tLog l where "
          "l.UserName=u.UserName)"},
@@ -627,13 +699,13 @@ QStringList BrokenRules()
          "'/' || g.GoodsSize || '/') = 0"},
         {"more than one figures row for a day", "select count(*) - count(distinct Date1) from tTongJi"},
     };
+    std::vector<BrokenRule> found = BrokenTableRules(gDB);
+    for (BrokenRule& r : BrokenRules(gDB, rules))
+        found.push_back(std::move(r));
     QStringList broken;
-    for (const Rule& r : rules) {
-        const qint64 n = gDB.Scalar(QString::fromUtf8(r.sql)).Int();
-        if (n != 0)
-            broken << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(r.what)).arg(n);
-    }
-    // Today's figures are the day's rows counted.
+    for (const BrokenRule& r : found)
+        broken << QStringLiteral("%1 (%2)").arg(r.what).arg(r.rows);
+    // Today's figures are the day's lines counted, and the cash adds up.
     const DayFigures counted = CountDay(TestNow().date());
     db::Recordset rs(gDB);
     rs.Open(QStringLiteral("select * from tTongJi where Date1=?"), {DateKey(TestNow().date())});

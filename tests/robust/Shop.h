@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
-#include "platform/ui/ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,9 +20,9 @@ namespace shop {
 // The day the tests run on, as the program's clock.
 QDateTime TestNow();
 
-// Makes a program folder (settings file, DB/DB.qmd, DB/Pic/) holding the shop's rows;
-// gAppPath is set to it and gDB left closed. With a backup, an earlier backup of the same
-// rows is made in `backupFolder` (DB.Qmd and the settings file).
+// Makes a program folder (settings file, DB/DB.qmd, DB/Pic/) holding the shop's rows and
+// a member's photo; gAppPath is set to it and gDB left closed. With a backup, an earlier
+// backup of the same rows is made in `backupFolder` (DB.Qmd, the settings file, Pic).
 void MakeShop(const QString& appFolder, const QString& backupFolder = {});
 
 // One operation that writes, in its window. open() shows the window and types the
@@ -41,9 +41,13 @@ struct Operation {
     // Saves twice (the login, then the main window's figures): when the second save fails,
     // the first stands.
     bool savesTwice = false;
+    // Whether the operator has been told it is done otherwise than by a message (none:
+    // only by a message).
+    std::function<bool()> reported;
 };
 
-// The shop's day: a login, then a checkout, a new card and its edit, a return, a renewal,
+// The shop's day: a login, then a checkout, a new card and its edit (each with a photo
+// from the webcam dialog), a return, a renewal,
 // a new goods item and its edit, a stock-in with its edit and deletion, and a member's
 // checkout. The amounts and items vary with `variant`; each variant runs the same way
 // every time. Whole fees and edits of cards made the same day keep today's figures the
@@ -63,6 +67,14 @@ QString OtherBackupFolder(const QString& folder);
 // another installation's backup of the same rows.
 void MakeAdminShop(const QString& folder, const QString& appFolder);
 
+// A new installation in the (empty) program folder gAppPath, started; then the
+// administrator's first login.
+std::vector<Operation> InstallDay();
+
+// The ordinary files of a photo folder summed up, file by file ("name=hash"), by name;
+// ParseState reads it.
+QString PhotoState(const QString& folder);
+
 // Every table's rows summed up, table by table ("name=hash"), in name order.
 using State = std::map<QString, QString>;
 State ReadState(db::Connection& c);
@@ -71,8 +83,9 @@ State ParseState(const QString& text);
 // The tables in which two states differ.
 QStringList Differences(const State& a, const State& b);
 
-// The rules between tables that every committed state keeps, one text per broken rule
-// (counted against gDB, which must be open on the file as the program opens it).
+// The rules between tables that every committed state keeps (those the program checks
+// when it opens a file beside a journal, and more), one text per broken rule (counted
+// against gDB, which must be open on the file as the program opens it).
 QStringList BrokenRules();
 
 }  // namespace shop

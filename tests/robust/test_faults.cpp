@@ -63,7 +63,6 @@ protected:
         PublishDayTotals(DayFigures{});
         ui::SetErrorReporter({});
         SetFatalErrorHook([](const QString& message) { throw std::runtime_error(message.toStdString()); });
-        RegisterRightsTargets();
     }
 
     void TearDown() override

@@ -22,7 +22,7 @@ Expect LoginName()
     return [](const QString& typed, const db::Value&) { return db::Value(typed.trimmed().toLower()); };
 }
 
-UserFrm& OpenUser(quint8 type, const QString& name)
+UserFrm& OpenUser(EditorMode type, const QString& name)
 {
     UserFrm& f = ui::Instance<UserFrm>();
     f.g_UserType = type;
@@ -79,7 +79,7 @@ TEST_F(HostileTest, LoginPassword)
 TEST_F(HostileTest, OperatorEditorAdd)
 {
     Check({"operator editor, add",
-           [] () -> ui::Form& { return OpenUser(0, {}); },
+           [] () -> ui::Form& { return OpenUser(EditorMode::Add, {}); },
            UserBoxes(true),
            [](ui::Form& f, const Attempt&) { Click(f, "cmdSave"); },
            true,
@@ -100,7 +100,7 @@ TEST_F(HostileTest, OperatorEditorAdd)
 TEST_F(HostileTest, OperatorEditorEdit)
 {
     Check({"operator editor, edit",
-           [] () -> ui::Form& { return OpenUser(1, QStringLiteral("op1")); },
+           [] () -> ui::Form& { return OpenUser(EditorMode::Edit, QStringLiteral("op1")); },
            UserBoxes(false),
            [](ui::Form& f, const Attempt&) { Click(f, "cmdSave"); }});
 }

@@ -35,7 +35,7 @@ void RemoveNewFiles(const std::map<QString, qint64>& keep)
 bool AddOperator(const QString& login, const QString& password)
 {
     UserFrm& f = ui::Instance<UserFrm>();
-    f.g_UserType = 0;
+    f.g_UserType = EditorMode::Add;
     f.Load();
     f.txtUser->SetText(login);
     f.txtName->SetText(QStringLiteral("测试"));
@@ -73,7 +73,7 @@ TEST_F(HostileTest, MemberNumberNamesAPhotoOnlyInsideThePictureFolder)
         const std::map<QString, qint64> files = FolderFiles();
         CustomFrm& f = ui::Instance<CustomFrm>();
         f.g_CustomType = 0;
-        f.g_CustomOperate = QStringLiteral("add");
+        f.g_CustomOperate = CustomOperate::Add;
         f.Load();
         f.txtNo->SetText(text.text);
         f.txtName->SetText(QStringLiteral("李四"));
@@ -120,7 +120,7 @@ TEST_F(HostileTest, StoredMemberNumberNeverReachesAFileOutsideThePictureFolder)
                 "values ('../x', '李四', '男', 1980, '2025-3-15', '2024-1-5', 100)");
     CustomFrm& f = ui::Instance<CustomFrm>();
     f.g_CustomType = 0;
-    f.g_CustomOperate = QStringLiteral("edit");
+    f.g_CustomOperate = CustomOperate::Edit;
     f.g_CustomID = QString::number(gDB.LastInsertId());
     f.Load();
     EXPECT_TRUE(f.Image1->pixmap().isNull());
@@ -171,7 +171,7 @@ TEST_F(HostileTest, LargestAmountsAddUpToTheCent)
 {
     // A goods item at the largest price the editor takes, sold, then taken back in full.
     GoodsFrm& goods = ui::Instance<GoodsFrm>();
-    goods.g_GoodsType = 0;
+    goods.g_GoodsType = EditorMode::Add;
     goods.Load();
     goods.txtNo->SetText(QStringLiteral("MAX"));
     goods.comName->SetText(QStringLiteral("品牌"));

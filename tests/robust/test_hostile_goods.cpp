@@ -53,7 +53,7 @@ Expect InCountMoved(int oldQuantity)
     };
 }
 
-GoodsFrm& OpenGoods(quint8 type, const QString& id)
+GoodsFrm& OpenGoods(EditorMode type, const QString& id)
 {
     GoodsFrm& f = ui::Instance<GoodsFrm>();
     f.g_GoodsType = type;
@@ -75,7 +75,7 @@ std::vector<Box> GoodsBoxes(const char* barCode)
     };
 }
 
-InGoodsFrm& OpenReceipt(quint8 type, const QString& id)
+InGoodsFrm& OpenReceipt(EditorMode type, const QString& id)
 {
     InGoodsFrm& f = ui::Instance<InGoodsFrm>();
     f.g_InGoodsType = type;
@@ -143,7 +143,7 @@ Case DictCase(const char* name, const char* key, bool sizes, bool change)
 TEST_F(HostileTest, GoodsEditorAdd)
 {
     Check({"goods editor, add",
-           [] () -> ui::Form& { return OpenGoods(0, {}); },
+           [] () -> ui::Form& { return OpenGoods(EditorMode::Add, {}); },
            GoodsBoxes("G900"),
            [](ui::Form& f, const Attempt&) { Click(f, "cmdSave"); },
            true,
@@ -164,7 +164,7 @@ TEST_F(HostileTest, GoodsEditorEdit)
 {
     const QString id = QString::number(goodsId);
     Check({"goods editor, edit",
-           [id] () -> ui::Form& { return OpenGoods(1, id); },
+           [id] () -> ui::Form& { return OpenGoods(EditorMode::Edit, id); },
            GoodsBoxes("B001"),
            [](ui::Form& f, const Attempt&) { Click(f, "cmdSave"); }});
 }
@@ -172,7 +172,7 @@ TEST_F(HostileTest, GoodsEditorEdit)
 TEST_F(HostileTest, StockInEditorAdd)
 {
     Check({"stock-in editor, add",
-           [] () -> ui::Form& { return OpenReceipt(0, {}); },
+           [] () -> ui::Form& { return OpenReceipt(EditorMode::Add, {}); },
            ReceiptBoxes(0),
            SaveReceipt,
            true,
@@ -196,7 +196,7 @@ TEST_F(HostileTest, StockInEditorEdit)
 {
     const QString id = QString::number(receiptId);
     Check({"stock-in editor, edit",
-           [id] () -> ui::Form& { return OpenReceipt(1, id); },
+           [id] () -> ui::Form& { return OpenReceipt(EditorMode::Edit, id); },
            ReceiptBoxes(10),
            SaveReceipt});
 }

@@ -169,15 +169,15 @@ TEST_F(HostileTest, ListsAndViewsHaveNoBoxToTypeInto)
     none("sale detail", ui::Use<SaleFrm>());
     none("dictionary", ui::Use<SettingFrm>());
     GoodsFrm& goods = ui::Instance<GoodsFrm>();
-    goods.g_GoodsType = 2;
+    goods.g_GoodsType = EditorMode::View;
     goods.g_GoodsID = QString::number(goodsId);
     none("goods editor, view", ui::Use<GoodsFrm>());
     InGoodsFrm& receipt = ui::Instance<InGoodsFrm>();
-    receipt.g_InGoodsType = 2;
+    receipt.g_InGoodsType = EditorMode::View;
     receipt.g_InGoodsId = QString::number(receiptId);
     none("stock-in editor, view", ui::Use<InGoodsFrm>());
     UserFrm& user = ui::Instance<UserFrm>();
-    user.g_UserType = 2;
+    user.g_UserType = EditorMode::View;
     user.g_UserNameA = QStringLiteral("op1");
     none("operator editor, view", ui::Use<UserFrm>());
 }

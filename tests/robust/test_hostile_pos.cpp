@@ -45,7 +45,7 @@ Expect ValidityText()
     };
 }
 
-CustomFrm& OpenCustom(quint8 type, const QString& operate, const QString& id)
+CustomFrm& OpenCustom(quint8 type, CustomOperate operate, const QString& id)
 {
     CustomFrm& f = ui::Instance<CustomFrm>();
     f.g_CustomType = type;
@@ -96,7 +96,7 @@ TEST_F(HostileTest, SaleWindow)
 {
     const QString id = QString::number(memberId);
     Check({"sale window",
-           [id] () -> ui::Form& { return OpenCustom(1, {}, id); },
+           [id] () -> ui::Form& { return OpenCustom(1, CustomOperate::None, id); },
            {{"txtBarCode", QStringLiteral("B001")}, {"txtCash", QStringLiteral("100")}},
            [](ui::Form& f, const Attempt& run) {
                Click(f, "cmdBarCode");
@@ -116,7 +116,7 @@ TEST_F(HostileTest, SaleWindow)
 TEST_F(HostileTest, MemberEditorAdd)
 {
     Check({"member editor, add",
-           [] () -> ui::Form& { return OpenCustom(0, QStringLiteral("add"), {}); },
+           [] () -> ui::Form& { return OpenCustom(0, CustomOperate::Add, {}); },
            CardBoxes(0, true),
            [](ui::Form& f, const Attempt&) { Click(f, "cmdSave"); },
            true,
@@ -139,7 +139,7 @@ TEST_F(HostileTest, MemberEditorEdit)
 {
     const QString id = QString::number(memberId);
     Check({"member editor, edit",
-           [id] () -> ui::Form& { return OpenCustom(0, QStringLiteral("edit"), id); },
+           [id] () -> ui::Form& { return OpenCustom(0, CustomOperate::Edit, id); },
            CardBoxes(100, false),
            [](ui::Form& f, const Attempt&) { Click(f, "cmdSave"); }});
 }
@@ -148,7 +148,7 @@ TEST_F(HostileTest, MemberEditorLook)
 {
     const QString id = QString::number(memberId);
     Check({"member editor, look",
-           [id] () -> ui::Form& { return OpenCustom(0, QStringLiteral("look"), id); },
+           [id] () -> ui::Form& { return OpenCustom(0, CustomOperate::Look, id); },
            {{"comValidate", QStringLiteral("2025-3-15")}},
            [](ui::Form& f, const Attempt&) { Click(f, "cmdSave"); },
            false});

@@ -10,7 +10,9 @@
 #include "Child.h"
 #include "Processes.h"
 #include "Shop.h"
+#include "Trials.h"
 
+#include "core/DbOpen.h"
 #include "core/modMain.h"
 
 #include <QDir>
@@ -22,7 +24,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <random>
@@ -32,40 +33,13 @@ namespace {
 
 using namespace std::chrono;
 using robust::AppFolder;
+using robust::CopyTree;
+using robust::Name;
 using robust::ProgressFile;
-
-int Setting(const char* name, int fallback)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::atoi(v) : fallback;
-}
-
-enum class Scenario { Shop, Admin };
-const char* Name(Scenario s)
-{
-    return s == Scenario::Shop ? "shop" : "admin";
-}
-
-QString ReadText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-void CopyTree(const QString& from, const QString& to)
-{
-    std::filesystem::copy(from.toStdString(), to.toStdString(), std::filesystem::copy_options::recursive);
-}
-
-// What a run without a kill went through.
-struct Reference {
-    QStringList names;                 // the operations
-    std::vector<shop::State> states;   // [0] before the first, [i + 1] after operation i
-    std::vector<std::uint64_t> begins; // the count when operation i began
-    std::uint64_t calls = 0;
-    QString kinds;                     // a letter per counted call
-    milliseconds time{0};
-};
+using robust::ReadText;
+using robust::Reference;
+using robust::Scenario;
+using robust::Setting;
 
 // Where the child ended: the last operation begun and the last one ended (-1: none).
 struct Reached {
@@ -86,6 +60,43 @@ Reached ReadProgress(const QString& trial)
     return r;
 }
 
+// What the check report of a trial shows wrong: the live file must open, be sound, keep
+// the rules between tables and hold one of the allowed states of the day; every other
+// file must be sound and hold a state the day had.
+QStringList ReportProblems(const QString& report, const Reference& ref, const std::vector<int>& allowed)
+{
+    QStringList problems;
+    bool opened = false;
+    for (const QString& line : report.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList w = line.split(u'\t');
+        if (line == u"open ok") {
+            opened = true;
+        } else if (line.startsWith(u"open failed") || line.startsWith(u"rule ")) {
+            problems << line;
+        } else if (w.size() == 3 && w[0] == u"integrity" && w[2] != u"ok") {
+            problems << QStringLiteral("%1: %2").arg(w[1], w[2]);
+        } else if (w.size() == 3 && w[0] == u"state") {
+            const shop::State state = shop::ParseState(w[2]);
+            const bool live = w[1] == u"live";
+            bool found = false;
+            for (std::size_t i = 0; i < ref.states.size() && !found; ++i)
+                found = state == ref.states[i] &&
+                        (!live || std::find(allowed.begin(), allowed.end(), int(i)) != allowed.end());
+            if (!found) {
+                QStringList near;
+                for (int i : allowed)
+                    if (i >= 0 && i < int(ref.states.size()))
+                        near << QStringLiteral("state %1 differs in %2").arg(i).arg(
+                            shop::Differences(ref.states[std::size_t(i)], state).join(u','));
+                problems << QStringLiteral("%1 holds a state the day never had (%2)").arg(w[1], near.join(u"; "));
+            }
+        }
+    }
+    if (!opened && problems.isEmpty())
+        problems << QStringLiteral("no check report: ") + report;
+    return problems;
+}
+
 struct Trial {
     Scenario scenario;
     int variant;
@@ -103,26 +114,13 @@ struct Trial {
     }
 };
 
-QStringList ChildArgs(const Trial& t, const QString& dir, const char* plan, std::uint64_t at)
-{
-    return {QStringLiteral("--child"), dir, QString::fromLatin1(Name(t.scenario)), QString::number(t.variant),
-            QString::fromLatin1(plan), QString::number(at)};
-}
-
 class KillTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(work.isValid());
-        for (Scenario s : {Scenario::Shop, Scenario::Admin}) {
-            const QString base = Base(s);
-            QDir().mkpath(base);
-            if (s == Scenario::Admin)
-                shop::MakeAdminShop(base, AppFolder(base));
-            else
-                shop::MakeShop(AppFolder(base));
-        }
-        gAppPath.clear();
+        for (Scenario s : {Scenario::Shop, Scenario::Admin})
+            robust::MakeBase(s, Base(s));
     }
 
     QString Base(Scenario s) const { return work.path() + QStringLiteral("/base-") + QString::fromLatin1(Name(s)); }
@@ -133,40 +131,7 @@ protected:
     }
 
     // Runs the day without a kill, noting its states and calls.
-    Reference RunReference(Scenario s, int variant)
-    {
-        Reference ref;
-        const QString dir = NewTrialFolder();
-        CopyTree(Base(s), dir);
-        const Trial t{s, variant, Trial::Call};
-        const auto start = steady_clock::now();
-        const robust::Ending e =
-            robust::Wait(robust::Start(ChildArgs(t, dir, "none", 0) << QStringLiteral("ref"), {}, dir + "/errors"));
-        ref.time = duration_cast<milliseconds>(steady_clock::now() - start);
-        const QString progress = ReadText(ProgressFile(dir));
-        EXPECT_EQ(e.code, 0) << progress.toStdString() << ReadText(dir + "/errors").toStdString();
-        std::vector<shop::Operation> ops = s == Scenario::Shop ? shop::ShopDay(variant) : shop::AdminDay(variant, dir);
-        for (const shop::Operation& op : ops)
-            ref.names << op.name;
-        for (const QString& line : progress.split(u'\n', Qt::SkipEmptyParts)) {
-            const QStringList w = line.split(u' ');
-            if (w[0] == u"start" && w.size() == 3)
-                ref.states.push_back(shop::ParseState(w[2]));
-            else if (w[0] == u"begin" && w.size() == 3)
-                ref.begins.push_back(w[2].toULongLong());
-            else if (w[0] == u"end" && w.size() == 4) {
-                ref.states.push_back(shop::ParseState(w[3]));
-                ref.calls = w[2].toULongLong();
-            } else if (w[0] == u"calls" && w.size() == 2)
-                ref.kinds = w[1];
-            else if (w[0] == u"broken" || w[0] == u"error")
-                ADD_FAILURE() << Name(s) << " day " << variant << ": " << line.toStdString();
-        }
-        EXPECT_EQ(ref.states.size(), ops.size() + 1) << progress.toStdString();
-        EXPECT_EQ(std::uint64_t(ref.kinds.size()), ref.calls);
-        QDir(dir).removeRecursively();
-        return ref;
-    }
+    Reference RunReference(Scenario s, int variant) { return robust::RunReference(s, variant, Base(s), NewTrialFolder()); }
 
     // Runs one trial; "" when the file held up, else what went wrong.
     QString RunTrial(const Trial& t, const Reference& ref, bool* killed, int* op)
@@ -174,7 +139,7 @@ protected:
         const QString dir = NewTrialFolderLocked();
         CopyTree(Base(t.scenario), dir);
         const char* plan = t.how == Trial::Call ? "kill" : t.how == Trial::Torn ? "torn" : "none";
-        const pid_t pid = robust::Start(ChildArgs(t, dir, plan, t.at), {}, dir + "/errors");
+        const pid_t pid = robust::Start(robust::ChildArgs(t.scenario, t.variant, dir, plan, t.at), {}, dir + "/errors");
         if (pid < 0)
             return QStringLiteral("the child did not start");
         if (t.how == Trial::Delay) {
@@ -206,35 +171,7 @@ protected:
             allowed = {reached.begun + 1};
         else
             allowed = {reached.begun, reached.begun + 1};
-        QStringList problems;
-        bool opened = false;
-        for (const QString& line : report.split(u'\n', Qt::SkipEmptyParts)) {
-            const QStringList w = line.split(u'\t');
-            if (line == u"open ok") {
-                opened = true;
-            } else if (line.startsWith(u"open failed") || line.startsWith(u"rule ")) {
-                problems << line;
-            } else if (w.size() == 3 && w[0] == u"integrity" && w[2] != u"ok") {
-                problems << QStringLiteral("%1: %2").arg(w[1], w[2]);
-            } else if (w.size() == 3 && w[0] == u"state") {
-                const shop::State state = shop::ParseState(w[2]);
-                const bool live = w[1] == u"live";
-                bool found = false;
-                for (std::size_t i = 0; i < ref.states.size() && !found; ++i)
-                    found = state == ref.states[i] &&
-                            (!live || std::find(allowed.begin(), allowed.end(), int(i)) != allowed.end());
-                if (!found) {
-                    QStringList near;
-                    for (int i : allowed)
-                        if (i >= 0 && i < int(ref.states.size()))
-                            near << QStringLiteral("state %1 differs in %2").arg(i).arg(
-                                shop::Differences(ref.states[std::size_t(i)], state).join(u','));
-                    problems << QStringLiteral("%1 holds a state the day never had (%2)").arg(w[1], near.join(u"; "));
-                }
-            }
-        }
-        if (!opened && problems.isEmpty())
-            problems << QStringLiteral("no check report: ") + report;
+        const QStringList problems = ReportProblems(report, ref, allowed);
         if (!problems.isEmpty()) {
             const QString during = reached.begun < 0 ? QStringLiteral("before the first operation")
                                                      : QStringLiteral("during %1 (operation %2)")
@@ -256,6 +193,62 @@ protected:
     int next_ = 0;
     std::mutex mutex_;
 };
+
+TEST_F(KillTest, TheCheckFailsAFileHalfWritten)
+{
+    // Files that saves cut in two would leave, made by hand from the shop (its earlier sale,
+    // ID 1, sold goods items 1 and 2 on 2024-3-10). Even with its state taken for one the
+    // day had, the check fails each by the rules it breaks.
+    struct Case {
+        const char* what;
+        QStringList sql;
+        QStringList rules;
+    };
+    const Case cases[] = {
+        {"a sale without its lines", {"delete from tSaleGoods where SaleID=1"},
+         {"a sale without all its lines (1)", "a sold or returned piece without its counter (2)"}},
+        {"a sale's lines without the sale", {"delete from tSale"}, {"a line without its sale (2)"}},
+        {"a line without its counter", {"update tGoods set SellCount=0 where ID=1"},
+         {"a sold or returned piece without its counter (1)"}},
+        {"a return line without its mark",
+         {"insert into tSaleGoods (SaleID, GoodsID, Price, nReturn, nType, Date1) values (1, 1, -50, 0, 1, '2024-3-10')",
+          "update tGoods set ReturnCount=1 where ID=1"},
+         {"a return line without its line marked returned (1)"}},
+        {"a receipt without its InCount", {"insert into tInGoods (BarCode, InCount) values ('6901', 3)"},
+         {"a receipt without its InCount (1)"}},
+        {"a login without its count", {"insert into tLog (UserName, Date1) values ('op1', '2024-3-15')"},
+         {"a login count without its log rows (1)"}},
+        {"a renewal without its card", {"insert into tMemberCost (BarCode, Cost, NewDate) values ('0012', 80, '2025-3-15')"},
+         {"a renewal without its card's validity (1)"}},
+        {"a goods size gone from the dictionary", {"update tSetting set Value='34/35' where Key='shoesize'"},
+         {"a goods item whose brand or size is missing from the dictionary (3)"}},
+        {"a second figures row", {"insert into tTongJi (Date1) values ('2024-3-15')"},
+         {"more than one figures row for a day (1)"}},
+        {"today's cash without its lines", {"update tTongJi set nCash=5"},
+         {"today's figures without their rows (stored 0/0/0/5, counted 0/0/0/0)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dir = NewTrialFolder();
+        CopyTree(Base(Scenario::Shop), dir);
+        Reference ref;
+        gAppPath = AppFolder(dir) + u'/';
+        OpenDB();
+        for (const QString& sql : c.sql)
+            gDB.Execute(sql);
+        ref.states.push_back(shop::ReadState(gDB));
+        gDB.Close();
+        ReleaseRunLock();
+        gAppPath.clear();
+        const robust::Ending checked =
+            robust::Wait(robust::Start({QStringLiteral("--check"), dir}, dir + "/check", dir + "/errors"));
+        ASSERT_EQ(checked.code, 0) << ReadText(dir + "/errors").toStdString();
+        QStringList expected;
+        for (const QString& rule : c.rules)
+            expected << QStringLiteral("rule ") + rule;
+        EXPECT_EQ(ReportProblems(ReadText(dir + "/check"), ref, {0}), expected);
+    }
+}
 
 TEST_F(KillTest, EveryOperationIsWhollyThereOrWhollyAbsent)
 {
@@ -299,43 +292,26 @@ TEST_F(KillTest, EveryOperationIsWhollyThereOrWhollyAbsent)
     trials.insert(trials.end(), moments.begin(), moments.begin() + std::min(moments.size(), std::size_t(wanted) / 16));
     std::shuffle(trials.begin(), trials.end(), rng);  // the slow and the quick spread over the jobs
 
-    std::atomic<std::size_t> nextTrial{0};
     std::atomic<int> kills{0};
     std::mutex results;
     std::map<QString, int> killsPerOperation;
     QStringList failures;
-    std::vector<std::thread> workers;
-    for (int j = 0; j < jobs; ++j)
-        workers.emplace_back([&] {
-            for (std::size_t i; (i = nextTrial++) < trials.size();) {
-                const Trial& t = trials[i];
-                const Reference& ref = refs.at({t.scenario, t.variant});
-                bool killed = false;
-                int op = -1;
-                const QString failure = RunTrial(t, ref, &killed, &op);
-                std::lock_guard<std::mutex> lock(results);
-                if (killed) {
-                    ++kills;
-                    ++killsPerOperation[QString::fromLatin1(Name(t.scenario)) + u' ' +
-                                        (op < 0 ? QStringLiteral("(start)") : ref.names.value(op))];
-                }
-                if (!failure.isEmpty())
-                    failures << failure;
-            }
-        });
-    for (std::thread& w : workers)
-        w.join();
+    robust::RunTrials(trials.size(), jobs, [&](std::size_t i) {
+        const Trial& t = trials[i];
+        const Reference& ref = refs.at({t.scenario, t.variant});
+        bool killed = false;
+        int op = -1;
+        const QString failure = RunTrial(t, ref, &killed, &op);
+        std::lock_guard<std::mutex> lock(results);
+        if (killed) {
+            ++kills;
+            ++killsPerOperation[robust::Where(t.scenario, ref, op)];
+        }
+        if (!failure.isEmpty())
+            failures << failure;
+    });
 
-    QString summary;
-    for (const auto& [key, ref] : refs)
-        summary += QStringLiteral("  %1 day %2: %3 operations, %4 counted calls, %5 ms\n")
-                       .arg(QString::fromLatin1(Name(key.first)))
-                       .arg(key.second)
-                       .arg(ref.names.size())
-                       .arg(ref.calls)
-                       .arg(ref.time.count());
-    for (const auto& [op, n] : killsPerOperation)
-        summary += QStringLiteral("  %1: %2\n").arg(op).arg(n);
+    const QString summary = robust::Summary(refs, killsPerOperation);
     std::printf("%d kills (seed %d, %zu trials, %d at a time):\n%s", kills.load(), seed, trials.size(), jobs,
                 summary.toUtf8().constData());
     EXPECT_GE(kills.load(), wanted);

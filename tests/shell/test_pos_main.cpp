@@ -84,7 +84,7 @@ TEST_F(MainPosTest, SaleListOpensTheSaleDetailAndTheMembersCard)
     m.ctList1->SetListIndex(2);
     script.OnModal<CustomFrm>([&](CustomFrm& f) {
         EXPECT_EQ(f.g_CustomType, 0);
-        EXPECT_EQ(f.g_CustomOperate, "look");
+        EXPECT_EQ(f.g_CustomOperate, CustomOperate::Look);
         EXPECT_EQ(f.g_CustomID, member);
         EXPECT_EQ(f.txtName->Text(), "张三");
     });

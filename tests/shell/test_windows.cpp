@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace {
 
 class WindowsTest : public AppTest {
@@ -343,11 +345,19 @@ TEST_F(WindowsTest, LayoutFollowsTheOuterSize)
     EXPECT_EQ(m.Toolbar1->Width(), W - 5 * 15);
     EXPECT_EQ(m.ctList1->Height(), m.FrameLeft->Height() - 10 * 15);
 
-    m.Window()->resize(40, 30);  // far too small: nothing fails, no negative size
+    // Far too small: a size that would come out negative is 0, the rest as above.
+    m.Window()->resize(40, 30);
     QApplication::processEvents();
-    EXPECT_GE(m.ctList1->Width(), 0);
-    EXPECT_GE(m.Tip[3]->Width(), 0);
-    EXPECT_GE(m.FrameLeft->Height(), 0);
+    const int w = m.Width(), h = m.Height();
+    ASSERT_LT(w - m.FrameLeft->Width() - 20 * 15, 0);
+    ASSERT_LT(w - m.Tip[0]->Width() - m.Tip[1]->Width() - m.Tip[2]->Width() - 5 * 15, 0);
+    ASSERT_LT(h - m.Toolbar1->Top() - m.Toolbar1->Height() - m.Tip[0]->Height() - 70 * 15, 0);
+    EXPECT_EQ(m.ctList1->Width(), 0);
+    EXPECT_EQ(m.Tip[3]->Width(), 0);
+    EXPECT_EQ(m.FrameLeft->Height(), 0);
+    EXPECT_EQ(m.ctList1->Height(), 0);
+    EXPECT_EQ(m.Toolbar1->Width(), std::max(0, w - 5 * 15));
+    EXPECT_EQ(m.Tip[0]->Top(), h - m.Tip[0]->Height() - 55 * 15);
 }
 
 TEST_F(WindowsTest, RightClickPopsUpTheMenuWithoutASelection)

@@ -8,7 +8,8 @@
 #include "core/modMain.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
+#include "support/Titles.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -36,6 +37,7 @@ protected:
 
     void TearDown() override
     {
+        ExpectBoxTitles();
         ui::ResetForms();
         SetDayTotalsListener({});
         SetNewSaleListener({});
@@ -48,6 +50,20 @@ protected:
     {
         now_ = now;
         SetClock([this] { return now_; });
+    }
+
+    // Every message and input box shown so far carries its text's title.
+    void ExpectBoxTitles() const
+    {
+        const auto expect = [](const QString& text, const QString& title) {
+            if (const auto want = BoxTitles().find(text); want != BoxTitles().end()) {
+                EXPECT_EQ(title, *want) << text.toStdString();
+            }
+        };
+        for (const ui::ShownMessage& m : script.Messages())
+            expect(m.text, m.title);
+        for (qsizetype i = 0; i < script.Prompts().size(); ++i)
+            expect(script.Prompts()[i], script.PromptTitles()[i]);
     }
 
     // One row's first column as text ("" when there is no row).

@@ -390,9 +390,13 @@ void Connection::Open(const QString& path, const QString& password, bool mustExi
         if ((rc = sqlite3_key(db_, key.constData(), int(key.size()))) != SQLITE_OK)
             Fail(db_, rc);
         sqlite3_busy_timeout(db_, 5000);
-        // Reading the schema proves the key; then keep the database a single file.
+        // Reading the schema proves the key; then keep the database a single file. A
+        // commit is on the disk when it returns: with the journal's removal, which is what
+        // commits, flushed too (else a power cut can bring the journal back, and with it
+        // the transaction before).
         Execute(QStringLiteral("select count(*) from sqlite_master"));
         Execute(QStringLiteral("pragma journal_mode = delete"));
+        Execute(QStringLiteral("pragma synchronous = extra"));
         // A setting of this connection only, not stored in the file: a page cache that
         // holds a whole list read in index order (each page decrypted once), bounded in
         // memory.

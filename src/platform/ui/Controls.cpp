@@ -2,6 +2,7 @@
 
 #include "platform/ui/Events.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
@@ -28,8 +29,19 @@ void ButtonFaceWhenDisabled(QWidget* w)
     w->setPalette(p);
 }
 
-class StarPasswordStyle : public QProxyStyle {
+// Captions and cells need every pixel the designs give them: push buttons keep 2 pixels
+// of space inside their frame (the base style 6) and list cells 2 pixels on each side
+// (the base style 3). Password boxes show "*" for each character.
+class ControlStyleImpl : public QProxyStyle {
 public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_ButtonMargin && qobject_cast<const QPushButton*>(widget))
+            return 2;
+        if (metric == PM_FocusFrameHMargin && qobject_cast<const QAbstractItemView*>(widget))
+            return 1;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* ret) const override
     {
@@ -39,17 +51,17 @@ public:
     }
 };
 
-QStyle* StarStyle()
+} // namespace
+
+QStyle* ControlStyle()
 {
     static QPointer<QStyle> style;
     if (!style) {
-        style = new StarPasswordStyle;
+        style = new ControlStyleImpl;
         style->setParent(qApp);
     }
     return style;
 }
-
-} // namespace
 
 QString WellFormed(const QString& text)
 {
@@ -152,7 +164,7 @@ TextBox::TextBox(QWidget* parent, const QString& name, const QString& text, int 
 void TextBox::SetPassword(bool on)
 {
     if (on)
-        setStyle(StarStyle());
+        setStyle(ControlStyle());
     setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
     setAttribute(Qt::WA_InputMethodEnabled, !on);
 }
@@ -203,6 +215,7 @@ Button::Button(QWidget* parent, const QString& name, const QString& caption, int
     : QPushButton(caption, parent)
 {
     setAutoDefault(false);  // Enter is the window's business (default button)
+    setStyle(ControlStyle());
     Init(this, name, left, top, width, height);
     connect(this, &QPushButton::clicked, this, [this] { Fire(OnClick); });
 }

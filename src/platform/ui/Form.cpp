@@ -14,7 +14,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace ui {
@@ -153,6 +156,53 @@ void FocusFirst(QWidget* window)
     }
     if (first)
         first->setFocus(Qt::TabFocusReason);
+}
+
+// Whether a window manager places, frames and maximises the windows. An X server may run
+// this program alone: no window manager has then announced itself on the root window.
+// Other platforms manage their windows themselves.
+bool HasWindowManager()
+{
+    auto* x11 = QGuiApplication::platformName() == QLatin1String("xcb")
+                    ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                    : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return true;
+    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    const xcb_atom_t check = atom ? atom->atom : xcb_atom_t(XCB_NONE);
+    std::free(atom);
+    if (check == XCB_NONE)
+        return false;
+    // The root names a window of the manager, which names itself: a stale name left by a
+    // manager that has ended names no window.
+    auto named = [&](xcb_window_t w) {
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        xcb_window_t found = XCB_NONE;
+        if (r && r->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(r) >= int(sizeof found))
+            found = *static_cast<xcb_window_t*>(xcb_get_property_value(r));
+        std::free(r);
+        return found;
+    };
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t wm = named(root);
+    return wm != XCB_NONE && named(wm) == wm;
+}
+
+// The frame a window manager would put around a window of this border, in pixels (both
+// sides, and the title bar with both edges): the window layouts' margins allow for it.
+QSize NominalFrame(Border border)
+{
+    switch (border) {
+    case Border::Sizable: return {8, 38};
+    case Border::FixedSingle: return {6, 36};
+    case Border::FixedToolWindow:
+    case Border::SizableToolWindow: break;
+    }
+    return {6, 23};
 }
 
 } // namespace
@@ -334,6 +384,10 @@ void Form::SetWindowState(WindowState state)
 
 void Form::ApplyState()
 {
+    // Without a window manager nobody maximises the window: it takes the screen itself.
+    if (state_ == WindowState::Maximized && !HasWindowManager())
+        if (QScreen* screen = window_->screen())
+            window_->setGeometry(screen->availableGeometry());
     Qt::WindowStates s = window_->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (state_ == WindowState::Minimized)
         s |= Qt::WindowMinimized;
@@ -396,9 +450,15 @@ void Form::PopupMenu(QMenu* menu, int xTwips, int yTwips)
     menu->popup(Client()->mapToGlobal(QPoint(TwipsToPxX(xTwips), TwipsToPxY(yTwips))));
 }
 
-int Form::Width() const { return window_ ? PxToTwipsX(window_->frameGeometry().width()) : 0; }
+QSize Form::Frame() const
+{
+    const QSize frame = window_->frameGeometry().size() - window_->size();
+    return frame.width() <= 0 && frame.height() <= 0 ? NominalFrame(border_) : frame;
+}
 
-int Form::Height() const { return window_ ? PxToTwipsY(window_->frameGeometry().height()) : 0; }
+int Form::Width() const { return window_ ? PxToTwipsX(window_->width() + Frame().width()) : 0; }
+
+int Form::Height() const { return window_ ? PxToTwipsY(window_->height() + Frame().height()) : 0; }
 
 WindowState Form::State() const
 {
@@ -416,13 +476,10 @@ void Form::SetOuterSizeTwips(int width, int height)
 {
     Load();
     // The frame around the client area (title bar, borders, menu bar) stays as it is.
-    const QRect frame = window_->frameGeometry();
-    const QSize inner = window_->size();
+    const QSize frame = Frame();
     const int menuH = window_->menu_ ? window_->menu_->sizeHint().height() : 0;
-    const int extraW = frame.width() - inner.width();
-    const int extraH = frame.height() - inner.height() + menuH;
-    clientW_ = std::max(0, TwipsToPxX(width) - extraW);
-    clientH_ = std::max(0, TwipsToPxY(height) - extraH);
+    clientW_ = std::max(0, TwipsToPxX(width) - frame.width());
+    clientH_ = std::max(0, TwipsToPxY(height) - frame.height() - menuH);
     ApplySize();
 }
 

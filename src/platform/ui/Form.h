@@ -57,7 +57,10 @@ public:
     QMenu* AddPopupMenu(const QString& name);  // a menu outside the menu bar
     void PopupMenu(QMenu* menu, int xTwips, int yTwips);  // at a point of the client area
 
-    int Width() const;   // outer size in twips (frame and menu bar included); 0 when not loaded
+    // Outer size in twips (frame and menu bar included); 0 when not loaded. Where no window
+    // manager frames the window, the frame it would have is counted, so the layouts that
+    // allow for it fill the window.
+    int Width() const;
     int Height() const;
     // Sets the outer size in twips at run time (a fixed border stays fixed at that size).
     void SetOuterSizeTwips(int width, int height);
@@ -87,6 +90,7 @@ private:
     void ApplySize();
     void ApplyState();
     void Place(Form* owner);
+    QSize Frame() const;  // pixels the frame adds to the window's width and height
 
     QPointer<FormWindow> window_;
     QPointer<Button> default_;

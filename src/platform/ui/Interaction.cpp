@@ -11,8 +11,10 @@
 #include <QGridLayout>
 #include <QSpacerItem>
 #include <QInputDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 #include <QUrl>
 
 namespace ui {
@@ -25,6 +27,16 @@ QWidget* ActiveWindow() { return QApplication::activeWindow(); }
 } // namespace
 
 Interaction::~Interaction() = default;
+
+QTranslator* LoadQtTranslations()
+{
+    auto* qt = new QTranslator(QCoreApplication::instance());
+    if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(qt))
+        return qt;
+    delete qt;
+    return nullptr;
+}
 
 Interaction& UI()
 {
@@ -100,10 +112,10 @@ QString QtInteraction::InputBox(const QString& prompt, const QString& title, con
     return dialog.exec() == QDialog::Accepted ? WellFormed(dialog.textValue()) : QString();
 }
 
-QString QtInteraction::ChooseFolder(const QString& title)
+QString QtInteraction::ChooseFolder(const QString& title, const QString& start)
 {
     NestedLoop nested;
-    return QFileDialog::getExistingDirectory(ActiveWindow(), title);
+    return QFileDialog::getExistingDirectory(ActiveWindow(), title, start);
 }
 
 QString QtInteraction::ChooseOpenFile(const QString& title, const QString& filter)

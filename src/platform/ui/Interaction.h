@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QTranslator;
+
 namespace ui {
 
 class Form;
@@ -20,7 +22,8 @@ public:
                           MsgIcon icon) = 0;
     // The typed text, well-formed (ui::WellFormed); "" when cancelled.
     virtual QString InputBox(const QString& prompt, const QString& title, const QString& def) = 0;
-    virtual QString ChooseFolder(const QString& title) = 0;          // "" when cancelled
+    // Opens at the start folder; "" when cancelled.
+    virtual QString ChooseFolder(const QString& title, const QString& start) = 0;
     // filter in Qt's form, e.g. "Pictures (*.jpg *.bmp);;All files (*)"; "" when cancelled
     virtual QString ChooseOpenFile(const QString& title, const QString& filter) = 0;
     virtual bool OpenUrl(const QString& url) = 0;    // false when no browser could be started
@@ -35,21 +38,25 @@ public:
     Answer MsgBox(const QString& text, const QString& title, MsgButtons buttons,
                   MsgIcon icon) override;
     QString InputBox(const QString& prompt, const QString& title, const QString& def) override;
-    QString ChooseFolder(const QString& title) override;
+    QString ChooseFolder(const QString& title, const QString& start) override;
     QString ChooseOpenFile(const QString& title, const QString& filter) override;
     bool OpenUrl(const QString& url) override;
     bool OpenFile(const QString& path) override;
     void ShowModal(Form& form, Form* owner) override;
 };
 
+// Qt's own texts (standard dialogs, the boxes' context menus) in Chinese; once, at start-up.
+// Returns the translator installed, nullptr when Qt's Chinese texts are not found.
+QTranslator* LoadQtTranslations();
+
 Interaction& UI();
 void SetInteraction(Interaction* interaction);  // nullptr: back to the Qt implementation
 
-// The windows' usual boxes, without icon: a message with OK only (a refusal is titled
-// "错误"), and an OK/Cancel question, true for OK.
-inline void Say(const QString& text, const QString& title = QStringLiteral("错误"))
+// The windows' boxes: a message with OK only (a refusal is titled "错误"; most carry no
+// icon), and an OK/Cancel question without icon, true for OK.
+inline void Say(const QString& text, const QString& title = QStringLiteral("错误"), MsgIcon icon = MsgIcon::None)
 {
-    UI().MsgBox(text, title, MsgButtons::OK, MsgIcon::None);
+    UI().MsgBox(text, title, MsgButtons::OK, icon);
 }
 inline bool Ask(const QString& text, const QString& title)
 {

@@ -90,6 +90,7 @@ ListControl::ListControl(QWidget* parent, const QString& name, int left, int top
 {
     setObjectName(name);
     setModel(model_);
+    setStyle(ControlStyle());
     setFont(DesignFont());
     horizontalHeader()->setFont(DesignFont());
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -2,10 +2,11 @@
 // single selection. Rows live in a table model over one block of text (ListRows), so large
 // lists fill, scroll and go at once.
 //
-// Column widths are in list units of 13 twips (13/15 of a pixel at 96 dpi), so they scale
-// with the window's twips: a list 8175 twips wide shows columns of 575 units beside its
-// vertical scroll bar without a horizontal one. Where the list is wider than its columns,
-// they widen in proportion to fill it (until the user sizes a column by hand).
+// Column widths are in list units of 15 twips (a pixel at 96 dpi), so they scale with the
+// window's twips: 75 units hold a full date, 120 a date with a time of day, 100 a 13-digit
+// bar code, 60 an amount of 99999.99, each with the cell's margins. Where the list is wider
+// than its columns, they widen in proportion to fill it (until the user sizes a column by
+// hand); where it is narrower, it scrolls sideways.
 #pragma once
 
 #include "platform/ui/ListRows.h"
@@ -28,7 +29,7 @@ public:
     ListControl(QWidget* parent, const QString& name, int left = 0, int top = 0, int width = 0,
                 int height = 0);
 
-    static constexpr int kTwipsPerUnit = 13;
+    static constexpr int kTwipsPerUnit = 15;
 
     void SetColumns(std::vector<std::pair<QString, int>> titleAndWidth);  // widths in list units
     int ColumnCount() const;

@@ -23,6 +23,10 @@ inline int PxToTwipsY(int px) { return px * TwipsPerPixelY(); }
 QFont DesignFont(double points = 9, bool bold = false, bool italic = false,
                  const QString& face = QStringLiteral("宋体"));
 
+// The style of the controls that show captions and cells (buttons, lists, password boxes):
+// the application's style with tighter inner margins.
+QStyle* ControlStyle();
+
 // A design colour: red + 256 * green + 65536 * blue.
 QColor VbColor(quint32 rgb);
 

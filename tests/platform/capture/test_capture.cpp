@@ -1,5 +1,5 @@
 #include "platform/capture/CaptureWindow.h"
-#include "platform/capture/FakeDevice.h"
+#include "support/FakeDevice.h"
 #include "platform/capture/FormatDialog.h"
 #include "platform/capture/PixelFormat.h"
 #include "platform/capture/V4l2Device.h"

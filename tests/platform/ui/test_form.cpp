@@ -1,6 +1,6 @@
 // Form lifecycle, modal shows through the scripted interaction, default and cancel buttons,
 // twips geometry and resize.
-#include "platform/ui/ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
 #include "platform/ui/Ui.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <stdexcept>
 
@@ -317,7 +318,7 @@ TEST(ScriptedInteraction, MessageBoxesFollowTheQueueAndLogEverything)
         script.QueueFile("");
         script.QueueOpenResult(false);
         EXPECT_EQ(ui.InputBox("Amount", "t", "0"), "typed");
-        EXPECT_EQ(ui.ChooseFolder("t"), "/tmp/backup");
+        EXPECT_EQ(ui.ChooseFolder("t", "/home"), "/tmp/backup");
         EXPECT_EQ(ui.ChooseOpenFile("t", "All (*)"), "");
         EXPECT_FALSE(ui.OpenUrl("http://example.com/help"));
         EXPECT_TRUE(ui.OpenFile("/tmp/a.jpg"));
@@ -325,9 +326,26 @@ TEST(ScriptedInteraction, MessageBoxesFollowTheQueueAndLogEverything)
         EXPECT_EQ(script.Prompts(), (QStringList{"Amount", "More"}));
         EXPECT_EQ(script.OpenedUrls(), QStringList{"http://example.com/help"});
         EXPECT_EQ(script.OpenedFiles(), QStringList{"/tmp/a.jpg"});
+        EXPECT_EQ(script.FolderStarts(), QStringList{"/home"});
         EXPECT_EQ(script.Pending(), 0);
     }
     EXPECT_NE(dynamic_cast<ui::QtInteraction*>(&ui::UI()), nullptr);
+}
+
+// Qt's own dialogs and the boxes' context menus speak Chinese.
+TEST(QtTexts, StandardDialogsAndMenusInChinese)
+{
+    QTranslator* qt = ui::LoadQtTranslations();
+    ASSERT_NE(qt, nullptr);
+    const std::tuple<const char*, const char*, const char*> texts[] = {
+        {"QFileDialog", "Look in:", "查找范围："}, {"QFileDialog", "&Choose", "选择(&C)"},
+        {"QFileDialog", "File &name:", "文件名称(&N)："}, {"QPlatformTheme", "Cancel", "取消"},
+        {"QLineEdit", "&Undo", "撤消(&U)"}, {"QLineEdit", "&Copy", "复制(&C)"}, {"QLineEdit", "&Paste", "粘贴(&P)"},
+    };
+    for (const auto& [context, source, chinese] : texts)
+        EXPECT_EQ(QCoreApplication::translate(context, source), QString::fromUtf8(chinese)) << source;
+    QCoreApplication::removeTranslator(qt);
+    delete qt;
 }
 
 // ---- default and cancel buttons
@@ -436,12 +454,15 @@ public:
     std::vector<Seen> seen;
     bool maximized = false;
     bool withMenu = false;
+    bool frameless = false;  // as where no window manager frames the windows
     ui::Border border = ui::Border::Sizable;
 
 protected:
     void Build() override
     {
         SetBorder(border);
+        if (frameless)
+            Window()->setWindowFlags((Window()->windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
         SetClientSizeTwips(6000, 4500);
         SetStartPos(ui::StartPos::CenterScreen);
         if (withMenu)
@@ -528,6 +549,37 @@ TEST_F(UiFixture, MaximisedAtFirstShowAndBorderStyles)
         EXPECT_EQ(f.Client()->size(), QSize(400, 300));
         f.Unload();
     }
+    f.border = ui::Border::Sizable;
+}
+
+// Without a frame, the outer size counts the frame a window manager would give the
+// border, so layouts that allow for a frame fill the window.
+TEST_F(UiFixture, AnUnframedWindowCountsTheFrameItWouldHave)
+{
+    SizedFrm& f = ui::Instance<SizedFrm>();
+    f.frameless = true;
+    struct Case {
+        ui::Border border;
+        bool menu;
+        int frameW, frameH;
+    } cases[] = {{ui::Border::Sizable, true, 8, 38},
+                 {ui::Border::FixedSingle, false, 6, 36},
+                 {ui::Border::FixedToolWindow, false, 6, 23}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.border));
+        f.border = c.border;
+        f.withMenu = c.menu;
+        f.Show();
+        const int menuH = c.menu ? f.MenuBar()->height() : 0;
+        ASSERT_EQ(f.Window()->frameGeometry(), f.Window()->geometry());
+        EXPECT_EQ(f.Width(), (400 + c.frameW) * 15);
+        EXPECT_EQ(f.Height(), (300 + menuH + c.frameH) * 15);
+        f.SetOuterSizeTwips(f.Width() + 1500, f.Height() + 750);
+        EXPECT_EQ(f.Client()->size(), QSize(500, 350));
+        f.Unload();
+    }
+    f.frameless = false;
+    f.withMenu = false;
     f.border = ui::Border::Sizable;
 }
 

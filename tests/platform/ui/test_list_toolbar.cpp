@@ -161,8 +161,8 @@ TEST(ListRows, CellsStayWholeThroughAppendRewriteAndRemove)
     EXPECT_EQ(row(3), (QStringList{"last"}));
 }
 
-// The main window's sales list: nine columns in list units fit its design width beside
-// the vertical scroll bar, and widen in proportion to fill a wider list.
+// The main window's sales list: nine columns in list units keep their widths in the
+// design's list (which then scrolls sideways) and widen in proportion to fill a wider list.
 TEST(ListUnits, MainWindowColumnsFitAndFill)
 {
     QWidget window;
@@ -188,9 +188,10 @@ TEST(ListUnits, MainWindowColumnsFitAndFill)
                 << when << " column " << c;
         EXPECT_NEAR(double(list.columnWidth(1)) / list.columnWidth(2), 60.0 / 75, 0.03) << when;
     };
-    fills("design size");
+    QApplication::processEvents();
     EXPECT_EQ(list.ColumnWidth(2), 60);
-    EXPECT_LT(list.columnWidth(1), ui::TwipsToPxX(60 * 14));  // not much wider than designed
+    EXPECT_EQ(list.columnWidth(1), ui::TwipsToPxX(60 * ui::ListControl::kTwipsPerUnit));
+    EXPECT_TRUE(list.horizontalScrollBar()->isVisible());
 
     list.SetWidth(12000);
     fills("wider");

@@ -1,4 +1,4 @@
-#include "platform/capture/FakeDevice.h"
+#include "support/FakeDevice.h"
 
 namespace capture {
 

@@ -58,15 +58,17 @@ public:
 
     const std::vector<ShownMessage>& Messages() const { return messages_; }
     const QStringList& Prompts() const { return prompts_; }  // input boxes shown
+    const QStringList& PromptTitles() const { return promptTitles_; }
     const std::vector<Form*>& ModalShows() const { return shown_; }
     const QStringList& OpenedUrls() const { return urls_; }
     const QStringList& OpenedFiles() const { return openedFiles_; }
+    const QStringList& FolderStarts() const { return folderStarts_; }  // each folder chooser's start
     int Pending() const;  // queued items not used yet
 
     Answer MsgBox(const QString& text, const QString& title, MsgButtons buttons,
                   MsgIcon icon) override;
     QString InputBox(const QString& prompt, const QString& title, const QString& def) override;
-    QString ChooseFolder(const QString& title) override;
+    QString ChooseFolder(const QString& title, const QString& start) override;
     QString ChooseOpenFile(const QString& title, const QString& filter) override;
     bool OpenUrl(const QString& url) override;
     bool OpenFile(const QString& path) override;
@@ -79,7 +81,7 @@ private:
     std::deque<bool> openResults_;
     std::deque<std::function<void(Form&)>> modals_;
     std::vector<ShownMessage> messages_;
-    QStringList prompts_, urls_, openedFiles_;
+    QStringList prompts_, promptTitles_, urls_, openedFiles_, folderStarts_;
     std::vector<Form*> shown_;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/ui/ScriptedInteraction.h"
+#include "support/ScriptedInteraction.h"
 
 #include "platform/ui/Controls.h"
 
@@ -60,13 +60,18 @@ Answer ScriptedInteraction::MsgBox(const QString& text, const QString& title,
     return a;
 }
 
-QString ScriptedInteraction::InputBox(const QString& prompt, const QString&, const QString&)
+QString ScriptedInteraction::InputBox(const QString& prompt, const QString& title, const QString&)
 {
     prompts_.append(prompt);
+    promptTitles_.append(title);
     return WellFormed(Take(inputs_, "input box"));  // as the dialog hands texts over
 }
 
-QString ScriptedInteraction::ChooseFolder(const QString&) { return Take(folders_, "folder"); }
+QString ScriptedInteraction::ChooseFolder(const QString&, const QString& start)
+{
+    folderStarts_.append(start);
+    return Take(folders_, "folder");
+}
 
 QString ScriptedInteraction::ChooseOpenFile(const QString&, const QString&)
 {

@@ -1,5 +1,0 @@
-#include "admin/Admin.h"
-
-void RegisterAdminWindows()
-{
-}

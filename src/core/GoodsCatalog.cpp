@@ -1,0 +1,50 @@
+#include "core/GoodsCatalog.h"
+
+#include "core/modMain.h"
+
+namespace {
+
+const QString kGoodsColumns =
+    QStringLiteral("select ID, BarCode, GoodsName, GoodsSize, Price, MemberPrice, InCount, SellCount, ReturnCount "
+                   "from tGoods");
+
+std::optional<GoodsItem> FirstGoods(const QString& where, const db::Params& params)
+{
+    db::Recordset rs(gDB);
+    rs.Open(kGoodsColumns + where + QStringLiteral(" order by ID limit 1"), params);
+    if (rs.Eof())
+        return std::nullopt;
+    return ReadGoods(rs);
+}
+
+}  // namespace
+
+std::optional<GoodsItem> GoodsByBarCode(const QString& barCode)
+{
+    return FirstGoods(QStringLiteral(" where BarCode=?"), {barCode});
+}
+
+std::optional<GoodsItem> GoodsById(const QString& id)
+{
+    return FirstGoods(QStringLiteral(" where ID=?"), {id});
+}
+
+QString GoodsListSql()
+{
+    return kGoodsColumns + QStringLiteral(" order by GoodsName, GoodsSize");
+}
+
+GoodsItem ReadGoods(db::Recordset& rs)
+{
+    GoodsItem g;
+    g.id = rs[0].Int();
+    g.barCode = rs[1].Text();
+    g.name = rs[2].Text();
+    g.size = rs[3].Text();
+    g.price = rs[4].Double();
+    g.memberPrice = rs[5].Double();
+    g.inCount = rs[6].Int();
+    g.sellCount = rs[7].Int();
+    g.returnCount = rs[8].Int();
+    return g;
+}

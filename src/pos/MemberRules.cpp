@@ -1,0 +1,141 @@
+#include "pos/MemberRules.h"
+
+#include "core/Clock.h"
+#include "core/DateSql.h"
+#include "core/modMain.h"
+#include "pos/SaleRules.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kCardColumns = QStringLiteral("select ID, BarCode, Name1, Gendar, Birth, Validate, Cost from tCustomer");
+
+QString AgeText(const db::Field& birth, int year)
+{
+    return birth.IsEmpty() ? QString() : QString::number(year - birth.Int());
+}
+
+// The cells of a card read with kCardColumns.
+MemberRowCells CardCells(db::Recordset& rs, int number, int year)
+{
+    return {QString::number(number), rs[1].Text(), rs[2].Text(), rs[3].Text(),
+            AgeText(rs[4], year),    rs[5].Text(), rs[6].Text(), rs[0].Text()};
+}
+
+std::optional<MemberRowCells> FirstRow(const QString& where, const db::Params& params, int number)
+{
+    db::Recordset rs(gDB);
+    rs.Open(kCardColumns + where, params);
+    if (rs.Eof())
+        return std::nullopt;
+    return CardCells(rs, number, Today().year());
+}
+
+}  // namespace
+
+std::vector<MemberRowCells> MemberListRows()
+{
+    std::vector<MemberRowCells> rows;
+    const int year = Today().year();
+    db::Recordset rs(gDB);
+    rs.Open(kCardColumns + QStringLiteral(" order by %1 desc, ID desc").arg(DayOf()));
+    int number = 1;
+    for (; !rs.Eof(); rs.MoveNext())
+        rows.push_back(CardCells(rs, number++, year));
+    return rows;
+}
+
+std::vector<MemberRowCells> ExpiredMemberRows()
+{
+    const QDate today = Today();
+    struct Row {
+        std::optional<QDate> validity;
+        qint64 id;
+        MemberRowCells cells;
+    };
+    std::vector<Row> found;
+    db::Recordset rs(gDB);
+    rs.Open(kCardColumns);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString validate = rs[5].Text();
+        if (IsMemberValid(validate, today))
+            continue;
+        found.push_back({ValidityDate(validate), rs[0].Int(), CardCells(rs, 0, today.year())});
+    }
+    std::sort(found.begin(), found.end(), [](const Row& a, const Row& b) {
+        if (a.validity.has_value() != b.validity.has_value())
+            return !a.validity.has_value();
+        if (a.validity != b.validity)
+            return *a.validity < *b.validity;
+        return a.id < b.id;
+    });
+    std::vector<MemberRowCells> rows;
+    rows.reserve(found.size());
+    int number = 1;
+    for (Row& r : found) {
+        r.cells[0] = QString::number(number++);
+        rows.push_back(std::move(r.cells));
+    }
+    return rows;
+}
+
+std::optional<MemberRowCells> MemberRowByNumber(const QString& number, int rowNumber)
+{
+    return FirstRow(QStringLiteral(" where BarCode=? order by ID limit 1"), {number}, rowNumber);
+}
+
+std::optional<MemberRowCells> MemberRowById(const QString& id)
+{
+    return FirstRow(QStringLiteral(" where ID=?"), {id}, 0);
+}
+
+std::optional<StoredCard> MemberCardById(const QString& id)
+{
+    db::Recordset rs(gDB);
+    rs.Open(QStringLiteral("select * from tCustomer where ID=?"), {id});
+    if (rs.Eof())
+        return std::nullopt;
+    return StoredCard{rs["BarCode"].Text(), rs["Name1"].Text(), rs["Gendar"].Text(), rs["Birth"].Text(),
+                      rs["Validate"].Text(), rs["Cost"].Text(), rs["Cost"].Double()};
+}
+
+bool MemberNumberExists(const QString& number)
+{
+    return gDB.Exists(QStringLiteral("select 1 from tCustomer where BarCode=?"), {number});
+}
+
+bool MemberIdExists(const QString& id)
+{
+    return gDB.Exists(QStringLiteral("select 1 from tCustomer where ID=?"), {id});
+}
+
+std::optional<QString> MemberNameByNumber(const QString& number)
+{
+    db::Recordset rs(gDB);
+    rs.Open(QStringLiteral("select Name1 from tCustomer where BarCode=?"), {number});
+    if (rs.Eof())
+        return std::nullopt;
+    return rs[0].Text();
+}
+
+QString MemberIdByNumber(const QString& number)
+{
+    const db::Value id = gDB.Scalar(QStringLiteral("select top 1 ID from tCustomer where BarCode=? order by ID"), {number});
+    return id.IsEmpty() ? QString() : id.Text();
+}
+
+QString SaleMemberNumber(const db::Value& saleId)
+{
+    return gDB.Scalar(QStringLiteral("select CustomerBarCode from tSale where ID=?"), {saleId}).Text();
+}
+
+bool MemberHasSales(const QString& number)
+{
+    return gDB.Exists(QStringLiteral("select 1 from tSale where CustomerBarCode=?"), {number});
+}
+
+void DeleteMember(const QString& number)
+{
+    gDB.Execute(QStringLiteral("delete from tCustomer where BarCode=?"), {number});
+}
