@@ -1,33 +1,39 @@
 // The goods list of 100,000 items and the stock-in editor's bar-code look-up, each timed
-// against the bare engine stepping the same query, interleaved in every iteration.
-// Goals: opening the list takes at most 3 times the bare read (counter "ratio"); one
-// look-up takes at most 1 ms.
+// against the bare engine stepping the same query, interleaved in every iteration, the
+// two sides taking turns to go first.
+// Goals: the list shown and painted takes at most 1.3 times the bare read of its rows in
+// its order (counter "ratio"), and that read at most 0.4 times the same read at the
+// engine's defaults; one look-up takes at most 1 ms.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_goods
+#include "BareRead.h"
+#include "BenchPair.h"
 #include "core/Schema.h"
 #include "core/modMain.h"
 #include "goods/GoodsListFrm.h"
 #include "goods/InGoodsFrm.h"
-#include "goods/Stock.h"
 
+#include "platform/ui/Memory.h"
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 
 namespace {
 
 constexpr int kItems = 100000;
+
+const QString kPassword = QStringLiteral("12345678");
+QString gPath;
 
 void OpenDatabase()
 {
     static QTemporaryDir dir;
     if (gDB.IsOpen())
         return;
-    const QString path = dir.path() + QStringLiteral("/DB.qmd");
-    CreateDatabase(path, QStringLiteral("12345678"));
-    gDB.Open(path, QStringLiteral("12345678"));
+    gPath = dir.path() + QStringLiteral("/DB.qmd");
+    CreateDatabase(gPath, kPassword);
+    gDB.Open(gPath, kPassword);
     db::Transaction t(gDB);
     for (int i = 0; i < kItems; ++i) {
         // Brands and sizes in scattered order, so the engine has to sort.
@@ -42,88 +48,75 @@ void OpenDatabase()
     SetAllRights(1);
 }
 
-using Clock = std::chrono::steady_clock;
+const QString kGoodsColumns =
+    QStringLiteral("select ID, BarCode, GoodsName, GoodsSize, Price, MemberPrice, InCount, SellCount, ReturnCount "
+                   "from tGoods");
 
-double Seconds(Clock::time_point from)
-{
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
-// The bare engine: prepare, bind, step every row and read every column.
-int BareRead(const QString& sql, const QByteArray& param = {})
-{
-    sqlite3_stmt* st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    sqlite3_prepare_v2(gDB.handle(), text.constData(), int(text.size()), &st, nullptr);
-    if (!param.isNull())
-        sqlite3_bind_text(st, 1, param.constData(), int(param.size()), SQLITE_TRANSIENT);
-    int rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    return rows;
-}
-
+// Both sides start from an empty page cache and read every item in the list's order.
 void BM_GoodsListOpen(benchmark::State& state)
 {
     OpenDatabase();
-    double bare = 0, ours = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        if (BareRead(GoodsListSql()) != kItems)
-            state.SkipWithError("bare read lost rows");
-        bare += Seconds(t0);
-
-        t0 = Clock::now();
-        GoodsListFrm& list = ui::Use<GoodsListFrm>();
-        list.Show();
-        QApplication::processEvents();  // laid out and painted
-        benchmark::DoNotOptimize(list.ctList1->ListCount());
-        const double s = Seconds(t0);
-        ours += s;
-        state.SetIterationTime(s);
-        list.Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    state.counters["bare_ms"] = 1000 * bare / double(state.iterations());
-    state.counters["ratio"] = ours / bare;
+    const QString sql = kGoodsColumns + QStringLiteral(" order by GoodsName, GoodsSize");
+    const auto cold = [] { bench::ColdCache(gDB.handle()); };
+    long rows = 0;
+    bench::RunPair(state, bench::Clock::Wall, {[&] { rows = bench::BareRead(gDB.handle(), sql); }, cold},
+                   {[] {
+                        ui::Use<GoodsListFrm>().Show();
+                        QApplication::processEvents();  // laid out and painted
+                    },
+                    cold,
+                    [&] {
+                        GoodsListFrm& list = ui::Instance<GoodsListFrm>();
+                        if (list.ctList1->ListCount() != rows || rows != kItems)
+                            state.SkipWithError("the list and the bare read differ");
+                        list.Unload();
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    }});
 }
-BENCHMARK(BM_GoodsListOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_GoodsListOpen)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
+// The same bare read of the goods at the engine's defaults (a connection with the key
+// only) and with the program's connection settings.
+void BM_GoodsReadSettings(benchmark::State& state)
+{
+    OpenDatabase();
+    const QString sql = kGoodsColumns + QStringLiteral(" order by GoodsName, GoodsSize");
+    bench::CompareSettings(state, gDB.handle(), gPath, kPassword, sql);
+}
+BENCHMARK(BM_GoodsReadSettings)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+
+// One look-up: the bare side steps a statement prepared once, as the connection keeps
+// the editor's.
 void BM_BarCodeLookUp(benchmark::State& state)
 {
     OpenDatabase();
     InGoodsFrm& editor = ui::Use<InGoodsFrm>();
-    const QString sql = QStringLiteral("select ID, BarCode, GoodsName, GoodsSize, Price, MemberPrice, InCount, "
-                                       "SellCount, ReturnCount from tGoods where BarCode=? order by ID limit 1");
-    double bare = 0, ours = 0;
+    const QByteArray sql = (kGoodsColumns + QStringLiteral(" where BarCode=? order by ID limit 1")).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(gDB.handle(), sql.constData(), int(sql.size()), &st, nullptr);
+    QString code;
     int i = 0;
-    for (auto _ : state) {
-        const QString code = QString::number(6900000000000LL + (i++ * 7919LL) % kItems);
-        auto t0 = Clock::now();
-        BareRead(sql, code.toUtf8());
-        bare += Seconds(t0);
-
-        editor.txtNo->SetText(code);
-        t0 = Clock::now();
-        editor.cmdBarCode_Click();
-        const double s = Seconds(t0);
-        ours += s;
-        state.SetIterationTime(s);
-    }
-    state.counters["bare_us"] = 1e6 * bare / double(state.iterations());
-    state.counters["ratio"] = ours / bare;
+    bench::RunPair(state, bench::Clock::Wall,
+                   {[&] {
+                        const QByteArray u = code.toUtf8();
+                        sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+                        if (sqlite3_step(st) == SQLITE_ROW)
+                            for (int c = 0; c < 9; ++c)
+                                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                        sqlite3_reset(st);
+                    },
+                    [&] { code = QString::number(6900000000000LL + (i++ * 7919LL) % kItems); }},
+                   {[&] { editor.cmdBarCode_Click(); }, [&] { editor.txtNo->SetText(code); }});
+    sqlite3_finalize(st);
     editor.Unload();
 }
-BENCHMARK(BM_BarCodeLookUp)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BarCodeLookUp)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    ui::KeepFreedMemory();  // as the program does
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -7,6 +7,7 @@
 #include "core/TodaySales.h"
 #include "platform/ui/ListControl.h"
 
+#include "platform/ui/Memory.h"
 #include <QApplication>
 
 namespace {
@@ -40,6 +41,7 @@ BENCHMARK(BM_FillList)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv)
 {
+    ui::KeepFreedMemory();  // as the program does
     QApplication app(argc, argv);
     return bench::RunAll(argc, argv);
 }

@@ -1,10 +1,13 @@
 // The main window opening (built, today's list and figures loaded, shown and painted) on
 // a database holding 1,000,000 earlier sale lines against one holding none, interleaved;
-// each opens on a fresh connection, as after a login. Goal: at most 1.2x.
+// each opens on a fresh connection, as after a login. Goal: at most 1.2x. And the main
+// window after a login against bare work of the same kind (below).
 // The large database is made on the first run (about a minute) and kept in
 // bench-data/ beside the binary.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_mainfrm
+#include "BareWindow.h"
 #include "BenchPair.h"
+#include "shell/LoginFrm.h"
 #include "shell/MainFrm.h"
 #include "core/Clock.h"
 #include "core/Convert.h"
@@ -13,6 +16,7 @@
 #include "core/modMain.h"
 #include "support/ScriptedInteraction.h"
 
+#include "platform/ui/Memory.h"
 #include <QApplication>
 #include <QDir>
 #include <sqlite3.h>
@@ -134,10 +138,87 @@ void BM_MainWindowOpens(benchmark::State& state)
 }
 BENCHMARK(BM_MainWindowOpens)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// The statements run on the connection while `work` runs, with their values written in.
+std::vector<QByteArray> Traced(const std::function<void()>& work)
+{
+    std::vector<QByteArray> statements;
+    sqlite3_trace_v2(
+        gDB.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* out, void* stmt, void*) {
+            char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+            static_cast<std::vector<QByteArray>*>(out)->emplace_back(sql);
+            sqlite3_free(sql);
+            return 0;
+        },
+        &statements);
+    work();
+    sqlite3_trace_v2(gDB.handle(), 0, nullptr, nullptr);
+    return statements;
+}
+
+// The main window after a login, from the click on 登录 (the password checked, the login
+// written, the main window built with its list and figures read, shown and painted),
+// against the bare engine running the same statements (traced once from our side) and
+// bare Qt making a window with the main window's controls and rows, shown and painted.
+// Both start on a fresh connection, as after the start. Goal: at most 1.5x.
+void BM_MainWindowAfterLogin(benchmark::State& state)
+{
+    SetClock([] { return QDateTime(kToday, QTime(10, 30)); });
+    ui::ScriptedInteraction script;
+    ui::SetInteraction(&script);
+    gAppPath = Folder("million", true);
+    const auto loginShown = [] {
+        OpenDB();
+        LoginFrm& login = ui::Use<LoginFrm>();
+        login.Show();
+        login.Password->SetText(kInitialAdminPassword);
+        QApplication::processEvents();
+    };
+    const auto login = [] {
+        ui::Instance<LoginFrm>().Command1->click();
+        QApplication::processEvents();  // the main window laid out and painted
+    };
+    const auto close = [&script] {
+        script.QueueAnswer(ui::Answer::OK);  // the closing question
+        ui::ResetForms();
+        SetDayTotalsListener({});
+        SetNewSaleListener({});
+        gDB.Close();
+    };
+    loginShown();
+    const std::vector<QByteArray> statements = Traced(login);
+    bench::BareWindow bare(ui::Instance<MainFrm>().Window());
+    close();
+    const bench::Side bareSide{[&] {
+                                   for (const QByteArray& sql : statements) {
+                                       sqlite3_stmt* st = nullptr;
+                                       sqlite3_prepare_v2(gDB.handle(), sql.constData(), int(sql.size()), &st, nullptr);
+                                       const int cols = sqlite3_column_count(st);
+                                       while (sqlite3_step(st) == SQLITE_ROW)
+                                           for (int c = 0; c < cols; ++c)
+                                               benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                                       sqlite3_finalize(st);
+                                   }
+                                   bare.Show();
+                                   QApplication::processEvents();
+                               },
+                               [] { OpenDB(); },
+                               [&] {
+                                   bare.Close();
+                                   gDB.Close();
+                               }};
+    bench::RunPair(state, bench::Clock::Wall, bareSide, {login, loginShown, close});
+    state.counters["statements"] = double(statements.size());
+    ui::SetInteraction(nullptr);
+    SetClock({});
+}
+BENCHMARK(BM_MainWindowAfterLogin)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    ui::KeepFreedMemory();  // as the program does
     QApplication app(argc, argv);
     return bench::RunAll(argc, argv);
 }

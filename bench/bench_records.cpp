@@ -1,19 +1,26 @@
 // Ten years of a shop's history (about 1,000,000 sale lines, 400,000 sales, a daily
-// figures row per day). A month of sales records and a month of daily figures, each
-// through its window (the query, the rows, the list), against the bare engine stepping
-// through the same query and reading every column, interleaved in each iteration.
-// Goal: ratio <= 3. Painting the window afterwards costs the same for any number of
-// rows (one screenful); it is reported as screen_ms and not part of the ratio.
+// figures row per day). A month of sales records, of renewal records and of daily
+// figures, each refreshed in its window (the query, the rows, the list, painted), against
+// the bare engine stepping through the same query and reading every column, interleaved,
+// the two sides taking turns to go first; and a sale's detail window against bare Qt
+// making a window with the same controls and rows after the bare read of its lines.
+// Goal: a month of sales records at most 1.5 times the bare read.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_records
+#include "BareRead.h"
+#include "BareWindow.h"
+#include "BenchPair.h"
 #include "core/Clock.h"
 #include "core/Convert.h"
 #include "core/DateSql.h"
 #include "core/Schema.h"
 #include "core/modMain.h"
+#include "pos/CustomResumeListFrm.h"
 #include "pos/RecordsRules.h"
+#include "pos/SaleFrm.h"
 #include "pos/SaleListFrm.h"
 #include "pos/TongJiFrm.h"
 
+#include "platform/ui/Memory.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -122,7 +129,6 @@ void Fill()
         step(figures);
     }
     t.Commit();
-    gDB.Execute("pragma cache_size=-2000");
 }
 
 void Setup()
@@ -139,73 +145,53 @@ void Setup()
     QElapsedTimer timer;
     timer.start();
     Fill();
+    gDB.Open(path, QStringLiteral("12345678"));  // the program's connection settings again
     std::fprintf(stderr, "history: %s sale lines, %s sales, %s days (%.1f s)\n",
                  qPrintable(gDB.Scalar("select count(*) from tSaleGoods").Text()),
                  qPrintable(gDB.Scalar("select count(*) from tSale").Text()),
                  qPrintable(gDB.Scalar("select count(*) from tTongJi").Text()), double(timer.elapsed()) / 1000);
 }
 
-// The bare engine: prepare, bind, step through every row reading each column as text.
-long BareRead(const Query& q)
-{
-    Stmt st = Prepare(q.sql);
-    for (int i = 0; i < int(q.params.size()); ++i)
-        sqlite3_bind_int64(st.get(), i + 1, q.params[size_t(i)].Int());
-    long rows = 0;
-    const int cols = sqlite3_column_count(st.get());
-    while (sqlite3_step(st.get()) == SQLITE_ROW) {
-        for (int c = 0; c < cols; ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(st.get(), c));
-        ++rows;
-    }
-    return rows;
-}
-
 void PrintPlan(const Query& q)
 {
     Stmt st = Prepare("explain query plan " + q.sql);
-    for (int i = 0; i < int(q.params.size()); ++i)
-        sqlite3_bind_int64(st.get(), i + 1, q.params[size_t(i)].Int());
+    bench::BindParams(st.get(), q.params);
     while (sqlite3_step(st.get()) == SQLITE_ROW)
         std::fprintf(stderr, "  plan: %s\n", reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 3)));
 }
 
-// Runs the window's load and the bare read of its query alternately; the iteration time
-// is the window's, the counters give the bare time, the ratio and the painting.
-template <class Load>
-void Compare(benchmark::State& state, const Query& q, ui::ListControl* list, Load load)
+// The window's refresh of its list (the query, the rows, the list, painted) against the
+// bare engine stepping through the same query and reading every column, each from an
+// empty page cache. Painting one screenful costs the same whatever the rows: paint_ms is
+// its part of ours_ms, and load_ratio the ratio without it.
+void Compare(benchmark::State& state, const Query& q, ui::ListControl* list, std::function<void()> load)
 {
     PrintPlan(q);
-    double ours = 0, bare = 0, screen = 0;
+    const auto cold = [] { bench::ColdCache(gDB.handle()); };
     long rows = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        rows = BareRead(q);
-        const double b = double(t.nsecsElapsed()) / 1e9;
-        t.restart();
-        load();
-        const double o = double(t.nsecsElapsed()) / 1e9;
-        t.restart();
-        QApplication::processEvents();  // lays out and paints the window
-        screen += double(t.nsecsElapsed()) / 1e9;
-        if (list->ListCount() != rows)
-            state.SkipWithError("the window and the bare read differ");
-        bare += b;
-        ours += o;
-        state.SetIterationTime(o);
-    }
+    double paint = 0;
+    bench::RunPair(state, bench::Clock::Wall, {[&] { rows = bench::BareRead(gDB.handle(), q.sql, q.params); }, cold},
+                   {[&] {
+                        load();
+                        const double loaded = bench::Seconds(bench::Clock::Wall);
+                        QApplication::processEvents();  // laid out and painted
+                        paint += bench::Seconds(bench::Clock::Wall) - loaded;
+                    },
+                    cold,
+                    [&] {
+                        if (list->ListCount() != rows)
+                            state.SkipWithError("the window and the bare read differ");
+                    }});
     const double n = double(state.iterations());
     state.counters["rows"] = double(rows);
-    state.counters["bare_ms"] = bare * 1000 / n;
-    state.counters["screen_ms"] = screen * 1000 / n;
-    state.counters["ratio"] = ours / bare;
+    state.counters["paint_ms"] = paint / n * 1e3;
+    state.counters["load_ratio"] = (state.counters["ours_ms"] - paint / n * 1e3) / state.counters["bare_ms"];
 }
 
-void BM_SalesRecordsMonth(benchmark::State& state)
+template <class F>
+F& ShownOnMonth()
 {
-    Setup();
-    SaleListFrm& f = ui::Use<SaleListFrm>();
+    F& f = ui::Use<F>();
     f.Window()->show();
     f.chkDate->SetValue(1);
     f.chkMember->SetValue(0);
@@ -213,11 +199,31 @@ void BM_SalesRecordsMonth(benchmark::State& state)
     f.comDay0->SetText(QStringLiteral("1"));
     f.comMonth1->SetText(QString::number(kMonth));
     f.comDay1->SetText(QStringLiteral("30"));
+    return f;
+}
+
+RecordsFilter Month()
+{
     RecordsFilter filter;
     filter.days = DaysBetween(2024, kMonth, 1, kMonth, 30);
-    Compare(state, SalesQuery(filter), f.ctList1, [&f] { f.Command1->click(); });
+    return filter;
 }
-BENCHMARK(BM_SalesRecordsMonth)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SalesRecordsMonth(benchmark::State& state)
+{
+    Setup();
+    SaleListFrm& f = ShownOnMonth<SaleListFrm>();
+    Compare(state, SalesQuery(Month()), f.ctList1, [&f] { f.Command1->click(); });
+}
+BENCHMARK(BM_SalesRecordsMonth)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_RenewalRecordsMonth(benchmark::State& state)
+{
+    Setup();
+    CustomResumeListFrm& f = ShownOnMonth<CustomResumeListFrm>();
+    Compare(state, RenewalsQuery(Month()), f.ctList1, [&f] { f.Command1->click(); });
+}
+BENCHMARK(BM_RenewalRecordsMonth)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_MonthlyFigures(benchmark::State& state)
 {
@@ -226,12 +232,49 @@ void BM_MonthlyFigures(benchmark::State& state)
     f.Window()->show();
     Compare(state, MonthFiguresQuery(2024, kMonth), f.ctList1, [&f] { f.comMonth->SetListIndex(kMonth - 1); });
 }
-BENCHMARK(BM_MonthlyFigures)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MonthlyFigures)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// A sale's detail window opened on a sale of the month against bare Qt making a window
+// with the same controls and rows, after the bare read of the sale's lines.
+void BM_SaleDetail(benchmark::State& state)
+{
+    Setup();
+    const QString sale = gDB.Scalar(QStringLiteral("select max(ID) from tSale where nCount=4")).Text();
+    SaleFrm& f = ui::Instance<SaleFrm>();
+    f.g_SaleId = sale;
+    ui::Use<SaleFrm>().Show();
+    QApplication::processEvents();
+    bench::BareWindow bare(f.Window());
+    f.Unload();
+    const QString lines = QStringLiteral("select ID, GoodsName, GoodsSize, Price, Date1, Time1, nType, nReturn, "
+                                         "GoodsID, CustomBarCode, SaleID from tSaleGoods where SaleID=? order by ID");
+    bench::RunPair(state, bench::Clock::Wall,
+                   {[&] {
+                        bench::BareRead(gDB.handle(), lines, {sale.toLongLong()});
+                        bare.Show();
+                        QApplication::processEvents();
+                    },
+                    [] { bench::ColdCache(gDB.handle()); }, [&] { bare.Close(); }},
+                   {[] {
+                        ui::Use<SaleFrm>().Show();
+                        QApplication::processEvents();
+                    },
+                    [] { bench::ColdCache(gDB.handle()); },
+                    [&] {
+                        if (f.ctList1->ListCount() != 4)
+                            state.SkipWithError("the sale's lines are not listed");
+                        f.Unload();
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    }},
+                   "bare_qt", "ours");
+}
+BENCHMARK(BM_SaleDetail)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    ui::KeepFreedMemory();  // as the program does
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

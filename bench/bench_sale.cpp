@@ -1,21 +1,27 @@
 // The sale window, the checkout and the member list on a shop with 100,000 goods and
 // 100,000 member cards, each beside the bare engine doing the same work in the same run.
 // Goals: a scan adds its line in at most 1 ms; a 5-line checkout takes at most 1.5 times
-// the bare transaction with the same writes; the member list fills in at most 3 times the
-// bare read of the cards; the first opening of the sale window (which loads the member
-// list) takes at most 3 times that bare read, and a later opening at most 1.2 times one
-// on a shop without cards.
-//   QT_QPA_PLATFORM=offscreen build/bin/bench_sale --benchmark_repetitions=5
-//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+// the bare transaction with the same writes; the member list shown and painted takes at
+// most 1.3 times the bare read of the cards in its order, and that read with the
+// program's connection settings at most 0.4 times the same read at the engine's
+// defaults; the first opening of the sale window (which loads the member list) takes at
+// most 3 times the bare read, and a later opening at most 1.2 times one on a shop without
+// cards; a window opened right after closing the 100,000-card list takes at most 1.2
+// times its opening with no list closed.
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_sale
 #include "BareCheckout.h"
-
+#include "BareRead.h"
+#include "BenchPair.h"
 #include "core/DateSql.h"
 #include "core/Schema.h"
+#include "core/Settings.h"
 #include "core/modMain.h"
 #include "pos/CustomFrm.h"
 #include "pos/CustomListFrm.h"
 #include "pos/PosData.h"
+#include "pos/SaleListFrm.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Memory.h"
 #include "support/ScriptedInteraction.h"
 
 #include <QApplication>
@@ -155,35 +161,66 @@ BENCHMARK(BM_BareCheckout5)->Unit(benchmark::kMicrosecond);
 
 // ---- the member list and the sale window's openings
 
-void BM_BareReadCards(benchmark::State& state)
-{
-    Filled();
-    const QByteArray sql = kCards.arg(DayOf()).toUtf8();
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(gDB.handle(), sql.constData(), -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < 7; ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-        sqlite3_finalize(st);
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_BareReadCards)->Unit(benchmark::kMillisecond);
-
+// Both sides start from an empty page cache and read every card in the list's order.
 void BM_MemberList(benchmark::State& state)
 {
     Filled();
+    const QString sql = kCards.arg(DayOf());
     CustomListFrm& list = ui::Instance<CustomListFrm>();
-    for (auto _ : state) {
-        list.Unload();
-        ui::Use<CustomListFrm>();
-    }
-    benchmark::DoNotOptimize(list.ctList1->ListCount());
-    list.Unload();
-    state.SetItemsProcessed(state.iterations() * kRows);
+    const auto cold = [] { bench::ColdCache(gDB.handle()); };
+    long rows = 0;
+    bench::RunPair(state, bench::Clock::Wall, {[&] { rows = bench::BareRead(gDB.handle(), sql); }, cold},
+                   {[&] {
+                        ui::Use<CustomListFrm>().Show();
+                        QApplication::processEvents();  // laid out and painted
+                    },
+                    cold,
+                    [&] {
+                        if (list.ctList1->ListCount() != rows)
+                            state.SkipWithError("the list and the bare read differ");
+                        list.Unload();
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    }});
 }
-BENCHMARK(BM_MemberList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemberList)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+
+// The same bare read of the cards at the engine's defaults (a connection with the key
+// only) and with the program's connection settings.
+void BM_CardsReadSettings(benchmark::State& state)
+{
+    Filled();
+    const QString sql = kCards.arg(DayOf());
+    AppSettings settings;
+    ReadSettings(SettingsFile(), settings);
+    bench::CompareSettings(state, gDB.handle(), DatabaseFile(), settings.dbPassword, sql);
+}
+BENCHMARK(BM_CardsReadSettings)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+
+// The sales records window opened right after the 100,000-card list was closed (the
+// event loop then frees the closed window) against opening it with no list closed.
+void BM_OpenAfterClosingList(benchmark::State& state)
+{
+    Filled();
+    const auto open = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::Use<SaleListFrm>().Show();
+        QApplication::processEvents();
+    };
+    const auto close = [] {
+        ui::Instance<SaleListFrm>().Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    bench::RunPair(state, bench::Clock::Wall, {open, [] {}, close},
+                   {open,
+                    [] {
+                        ui::Use<CustomListFrm>().Show();
+                        QApplication::processEvents();
+                        ui::Instance<CustomListFrm>().Unload();
+                    },
+                    close},
+                   "none_closed", "list_closed");
+}
+BENCHMARK(BM_OpenAfterClosingList)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void OpenSaleWindow(const QString& customId)
 {
@@ -197,13 +234,18 @@ void OpenSaleWindow(const QString& customId)
 void BM_SaleWindowFirstOpening(benchmark::State& state)
 {
     Filled();
-    for (auto _ : state) {
-        ui::Instance<CustomListFrm>().Unload();
-        OpenSaleWindow(QStringLiteral("50000"));
-    }
+    const QString sql = kCards.arg(DayOf());
+    const auto cold = [] { bench::ColdCache(gDB.handle()); };
+    bench::RunPair(state, bench::Clock::Wall, {[&] { bench::BareRead(gDB.handle(), sql); }, cold},
+                   {[] { OpenSaleWindow(QStringLiteral("50000")); },
+                    [cold] {
+                        ui::Instance<CustomListFrm>().Unload();
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                        cold();
+                    }});
     ui::Instance<CustomFrm>().Unload();
 }
-BENCHMARK(BM_SaleWindowFirstOpening)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaleWindowFirstOpening)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
 void BM_SaleWindowLaterOpening(benchmark::State& state)
 {
@@ -231,6 +273,7 @@ BENCHMARK(BM_SaleWindowLaterOpeningNoCards)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    ui::KeepFreedMemory();  // as the program does
     QApplication app(argc, argv);
     ui::ScriptedInteraction script;  // no dialog ever waits for a hand
     gUserName = kAdminName;

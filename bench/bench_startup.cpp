@@ -1,9 +1,10 @@
-// Start to login window shown, as processes, against bare Qt showing a window like it:
-// each iteration starts both (in alternating order) on the offscreen platform and waits
-// until the window has been painted. The program runs from a temporary folder with a
-// fresh database. Goal: kelvaro_ms at most 2 times bare_ms. key_ms is the bare engine's
-// open, key and first read of the same file (the key derivation), which the program's
-// start cannot go below.
+// Start to login window shown, as processes, against the honest bare start: bare Qt
+// showing a window like it while a second thread opens the same keyed database (open,
+// key, first read), as a program would. Each iteration starts both (in alternating
+// order) on the offscreen platform and waits until the window has been painted and the
+// database is open. The program runs from a temporary folder with a fresh database.
+// Goal: kelvaro_ms at most 1.2 times bare_ms. key_ms is the bare engine's open, key and
+// first read of the same file alone (the key derivation).
 //   build/bin/bench_startup
 #include "core/Schema.h"
 #include "core/Settings.h"
@@ -40,7 +41,7 @@ std::string BinFolder()
 }
 
 // Wall time of one run in milliseconds; negative when it did not end well.
-double Run(const std::string& exe)
+double Run(const std::string& exe, std::vector<std::string> args = {})
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -51,15 +52,18 @@ double Run(const std::string& exe)
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string arg0 = exe;
-    char* argv[] = {arg0.data(), nullptr};
+    args.insert(args.begin(), exe);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+    const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         return -1;
@@ -99,6 +103,7 @@ void BM_StartToLoginWindow(benchmark::State& state)
     }
     const QString dbFile = folder.path() + "/DB/DB.qmd";
     const QByteArray password = ReadAppSettingsOf(folder.path());
+    const std::vector<std::string> bareArgs = {QFile::encodeName(dbFile).toStdString(), password.toStdString()};
     double bareMs = 0, kelvaroMs = 0, keyMs = 0;
     long n = 0;
     for (auto _ : state) {
@@ -106,9 +111,9 @@ void BM_StartToLoginWindow(benchmark::State& state)
         const double key = KeyAndFirstRead(dbFile, password);
         if (n % 2) {
             k = Run(kelvaro);
-            b = Run(bare);
+            b = Run(bare, bareArgs);
         } else {
-            b = Run(bare);
+            b = Run(bare, bareArgs);
             k = Run(kelvaro);
         }
         if (b < 0 || k < 0 || key < 0) {

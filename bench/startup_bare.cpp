@@ -1,6 +1,14 @@
 // The baseline of bench_startup.cpp: bare Qt shows a window like the login window (the
-// same size, controls, texts and font face; no database), ended when it has been painted.
+// same size, controls, texts and font face) while a second thread, started first, opens
+// the database file given as the first argument with the key given as the second and
+// reads its schema, as a program would; ended when the window has been painted and the
+// database is open.
 #include "startup_shown.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+#include <thread>
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,8 +19,22 @@
 
 int main(int argc, char** argv)
 {
+    if (argc < 3)
+        return 2;
+    const QByteArray file = argv[1], key = argv[2];
+    sqlite3* db = nullptr;
+    bool opened = false;
+    std::thread open([&] {
+        opened = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                 sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK &&
+                 sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    });
     QApplication app(argc, argv);
-    app.installEventFilter(new EndWhenShown(QStringLiteral("登录")));
+    app.installEventFilter(new EndWhenShown(QStringLiteral("登录"), [&] {
+        open.join();
+        if (!opened)
+            std::_Exit(1);
+    }));
     QFont font(QStringLiteral("AR PL UMing CN"));
     font.setPointSizeF(9);
     QApplication::setFont(font);

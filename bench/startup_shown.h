@@ -8,22 +8,32 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <functional>
 #include <unistd.h>
 
 class EndWhenShown : public QObject {
 public:
-    explicit EndWhenShown(QString title) : title_(std::move(title)) { ::alarm(10); }
+    // `last` runs right before the end (after the paint).
+    explicit EndWhenShown(QString title, std::function<void()> last = [] {})
+        : title_(std::move(title)), last_(std::move(last))
+    {
+        ::alarm(10);
+    }
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::Paint && o->isWidgetType()) {
             auto* w = static_cast<QWidget*>(o);
             if (w->isWindow() && w->windowTitle() == title_)
-                QTimer::singleShot(0, [] { std::_Exit(0); });  // once this paint is done
+                QTimer::singleShot(0, [this] {  // once this paint is done
+                    last_();
+                    std::_Exit(0);
+                });
         }
         return false;
     }
 
 private:
     QString title_;
+    std::function<void()> last_;
 };

@@ -4,7 +4,7 @@
 #include "core/DateSql.h"
 #include "core/modMain.h"
 
-std::vector<QStringList> LoginLogRows(const LogFilter& filter, const QString& viewer)
+ui::ListRows LoginLogRows(const LogFilter& filter, const QString& viewer)
 {
     const QString year = QString::number(Today().year());
     QString sql = QStringLiteral("select ID, UserName, Date1, Time1 from tLog where 1");
@@ -25,11 +25,17 @@ std::vector<QStringList> LoginLogRows(const LogFilter& filter, const QString& vi
     }
     sql += QStringLiteral(" order by ID desc");
 
-    std::vector<QStringList> rows;
+    ui::ListRows rows;
     db::Recordset rs(gDB);
     rs.Open(sql, params);
     const db::Field date = rs["Date1"], time = rs["Time1"], user = rs["UserName"];
-    for (int number = 1; !rs.Eof(); rs.MoveNext())
-        rows.push_back({QString::number(number++), date.Text() + u' ' + time.Text(), user.Text()});
+    for (int number = 1; !rs.Eof(); rs.MoveNext()) {
+        rows.AddNumber(number++);
+        rows.AddFieldPart(date);
+        rows.AddPart(u" ");
+        rows.AddField(time);
+        rows.AddField(user);
+        rows.EndRow();
+    }
     return rows;
 }

@@ -1,6 +1,8 @@
 // The login log without widgets: its rows by month or day of the current year.
 #pragma once
 
+#include "platform/ui/ListRows.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,4 +17,4 @@ struct LogFilter {
 
 // The log list's rows, newest first and numbered from 1: number, "date time", login name.
 // The administrator sees every login, an operator only the own ones.
-std::vector<QStringList> LoginLogRows(const LogFilter& filter, const QString& viewer);
+ui::ListRows LoginLogRows(const LogFilter& filter, const QString& viewer);

@@ -95,14 +95,19 @@ QStringList OperatorListCells(int number, const OperatorRecord& r)
     return {QString::number(number), r.name, r.user, r.logins, r.note};
 }
 
-std::vector<QStringList> OperatorListRows()
+ui::ListRows OperatorListRows()
 {
-    std::vector<QStringList> rows;
+    ui::ListRows rows;
     db::Recordset rs(gDB);
     rs.Open(QStringLiteral("select * from tUser"));
     const db::Field name = rs["Name1"], user = rs["UserName"], count = rs["LoginCount"], note = rs["Note"];
-    for (int number = 1; !rs.Eof(); rs.MoveNext())
-        rows.push_back(OperatorListCells(number++, {name.Text(), user.Text(), count.Text(), note.Text(), {}}));
+    for (int number = 1; !rs.Eof(); rs.MoveNext()) {
+        // The cells of OperatorListCells.
+        rows.AddNumber(number++);
+        for (const db::Field* f : {&name, &user, &count, &note})
+            rows.AddField(*f);
+        rows.EndRow();
+    }
     return rows;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Login.h"
+#include "platform/ui/ListRows.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,7 +46,7 @@ std::optional<OperatorRecord> ReadOperator(const QString& user);
 // The operator list's cells of a record: number, name, login name, login count, note.
 QStringList OperatorListCells(int number, const OperatorRecord& r);
 // The operator list's rows, numbered from 1, in stored order.
-std::vector<QStringList> OperatorListRows();
+ui::ListRows OperatorListRows();
 
 // What the operator editor saves: the login name as stored (LoginNameOf), the name, the
 // password as typed, the note and the rights text.

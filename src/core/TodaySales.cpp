@@ -12,13 +12,12 @@ struct SaleColumns {
           count(rs["nCount"]), value(rs["nValue"]), op(rs["Operator"]), id(rs["ID"])
     {
     }
-    QStringList Cells(int number) const
+    void AddRow(ui::ListRows& rows, int number) const
     {
-        QStringList cells;
-        cells.reserve(9);
-        cells << QString::number(number) << time.Text() << member.Text() << goods.Text() << size.Text()
-              << count.Text() << value.Text() << op.Text() << id.Text();
-        return cells;
+        rows.AddNumber(number);
+        for (const db::Field* f : {&time, &member, &goods, &size, &count, &value, &op, &id})
+            rows.AddField(*f);
+        rows.EndRow();
     }
     db::Field time, member, goods, size, count, value, op, id;
 };
@@ -27,19 +26,21 @@ struct SaleColumns {
 
 QStringList SaleRowCells(db::Recordset& rs, int number)
 {
-    return SaleColumns(rs).Cells(number);
+    ui::ListRows row;
+    SaleColumns(rs).AddRow(row, number);
+    return row.Cells(0);
 }
 
-std::vector<QStringList> SaleRows(db::Recordset& rs)
+ui::ListRows SaleRows(db::Recordset& rs)
 {
-    std::vector<QStringList> rows;
+    ui::ListRows rows;
     const SaleColumns columns(rs);
     for (int number = 1; !rs.Eof(); rs.MoveNext())
-        rows.push_back(columns.Cells(number++));
+        columns.AddRow(rows, number++);
     return rows;
 }
 
-std::vector<QStringList> TodaySaleRows()
+ui::ListRows TodaySaleRows()
 {
     db::Recordset rs(gDB);
     rs.Open(QStringLiteral("select * from tSale where Date1=? order by ID desc"), {TodayKey()});

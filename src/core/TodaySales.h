@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/ui/ListRows.h"
 
 #include <QStringList>
 
@@ -12,9 +13,9 @@
 // member, goods, size, count, amount, operator, ID.
 QStringList SaleRowCells(db::Recordset& rs, int number);
 // The rows of today's sales list, numbered from 1, for the rows of rs from the current one.
-std::vector<QStringList> SaleRows(db::Recordset& rs);
+ui::ListRows SaleRows(db::Recordset& rs);
 
 // Today's sales, newest first, numbered from 1.
-std::vector<QStringList> TodaySaleRows();
+ui::ListRows TodaySaleRows();
 // The row of the sale with this ID under that number, none when there is no such sale.
 std::optional<QStringList> SaleRowOf(qint64 saleId, int number);

@@ -73,8 +73,7 @@ void GoodsListFrm::Form_Load()
 void GoodsListFrm::LoadGoodsList()
 {
     ctList1->Clear();
-    for (const QStringList& cells : GoodsListRows())
-        ctList1->AddRow(cells);
+    ctList1->AddRows(GoodsListRows());
 }
 
 void GoodsListFrm::AddNewItem(const QString& sBarCode)

@@ -58,8 +58,7 @@ void InGoodsListFrm::Form_Load()
 void InGoodsListFrm::LoadInGoodsList()
 {
     ctList1->Clear();
-    for (const QStringList& cells : ReceiptListRows())
-        ctList1->AddRow(cells);
+    ctList1->AddRows(ReceiptListRows());
 }
 
 void InGoodsListFrm::AddNewItem(const QString& sBarCode)

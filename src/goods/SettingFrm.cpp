@@ -74,9 +74,11 @@ void SettingFrm::LoadList(DictKind kind)
 {
     ui::ListControl* list = List(kind);
     list->Clear();
+    ui::ListRows rows;
     int number = 1;
     for (const QString& entry : DictSplit(LoadDict(kind).value_or(QString())))
-        list->AddRow({QString::number(number++), entry});
+        rows.Add({QString::number(number++), entry});
+    list->AddRows(std::move(rows));
 }
 
 bool SettingFrm::Listed(DictKind kind, const QString& entry) const

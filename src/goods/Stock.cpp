@@ -83,24 +83,31 @@ bool FitsCounter(qint64 value)
     return value >= -32768 && value <= 32767;
 }
 
-QStringList GoodsRowCells(const GoodsItem& g, int number)
+void AddGoodsRow(ui::ListRows& rows, const GoodsItem& g, int number)
 {
-    return {QString::number(number),     g.barCode,
-            g.name,                      g.size,
-            FormatAmount(g.price),       FormatAmount(g.memberPrice),
-            QString::number(g.inCount),  QString::number(g.sellCount),
-            QString::number(g.returnCount), QString::number(g.StockOnHand()),
-            QString::number(g.id)};
+    rows.AddNumber(number);
+    rows.AddCell(g.barCode);
+    rows.AddCell(g.name);
+    rows.AddCell(g.size);
+    rows.AddCell(FormatAmount(g.price));
+    rows.AddCell(FormatAmount(g.memberPrice));
+    for (qint64 n : {g.inCount, g.sellCount, g.returnCount, g.StockOnHand(), g.id})
+        rows.AddNumber(n);
+    rows.EndRow();
 }
 
-std::vector<QStringList> GoodsListRows()
+QStringList GoodsRowCells(const GoodsItem& g, int number)
 {
-    std::vector<QStringList> rows;
+    return ui::ListRows::One(AddGoodsRow, g, number).Cells(0);
+}
+
+ui::ListRows GoodsListRows()
+{
+    ui::ListRows rows;
     db::Recordset rs(gDB);
     rs.Open(GoodsListSql());
-    int number = 1;
-    for (; !rs.Eof(); rs.MoveNext())
-        rows.push_back(GoodsRowCells(ReadGoods(rs), number++));
+    for (int number = 1; !rs.Eof(); rs.MoveNext())
+        AddGoodsRow(rows, ReadGoods(rs), number++);
     return rows;
 }
 
@@ -210,21 +217,32 @@ Receipt ReadReceipt(db::Recordset& rs)
     return r;
 }
 
-QStringList ReceiptRowCells(const Receipt& r, int number)
+void AddReceiptRow(ui::ListRows& rows, const Receipt& r, int number)
 {
-    return {QString::number(number), r.barCode,           r.name,     r.size,
-            QString::number(r.quantity), FormatAmount(r.cost), r.userName, r.date,
-            QString::number(r.id)};
+    rows.AddNumber(number);
+    rows.AddCell(r.barCode);
+    rows.AddCell(r.name);
+    rows.AddCell(r.size);
+    rows.AddNumber(r.quantity);
+    rows.AddCell(FormatAmount(r.cost));
+    rows.AddCell(r.userName);
+    rows.AddCell(r.date);
+    rows.AddNumber(r.id);
+    rows.EndRow();
 }
 
-std::vector<QStringList> ReceiptListRows()
+QStringList ReceiptRowCells(const Receipt& r, int number)
 {
-    std::vector<QStringList> rows;
+    return ui::ListRows::One(AddReceiptRow, r, number).Cells(0);
+}
+
+ui::ListRows ReceiptListRows()
+{
+    ui::ListRows rows;
     db::Recordset rs(gDB);
     rs.Open(ReceiptListSql());
-    int number = 1;
-    for (; !rs.Eof(); rs.MoveNext())
-        rows.push_back(ReceiptRowCells(ReadReceipt(rs), number++));
+    for (int number = 1; !rs.Eof(); rs.MoveNext())
+        AddReceiptRow(rows, ReadReceipt(rs), number++);
     return rows;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/GoodsCatalog.h"
+#include "platform/ui/ListRows.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,11 +15,12 @@
 // Quantities and the goods counters are 16-bit.
 bool FitsCounter(qint64 value);
 
-// The eleven cells of a goods list row.
+// The eleven cells of a goods list row, as a row of rows or as a list.
+void AddGoodsRow(ui::ListRows& rows, const GoodsItem& g, int number);
 QStringList GoodsRowCells(const GoodsItem& g, int number);
 
 // Every goods list row, numbered from 1, by brand, then size.
-std::vector<QStringList> GoodsListRows();
+ui::ListRows GoodsListRows();
 
 // The goods editor's input, as typed.
 struct GoodsInput {
@@ -55,11 +57,12 @@ std::optional<Receipt> NewestReceipt(const QString& barCode);
 // The receipt list's query (newest day first) and the receipt of one of its rows.
 QString ReceiptListSql();
 Receipt ReadReceipt(db::Recordset& rs);
-// The nine cells of a receipt list row.
+// The nine cells of a receipt list row, as a row of rows or as a list.
+void AddReceiptRow(ui::ListRows& rows, const Receipt& r, int number);
 QStringList ReceiptRowCells(const Receipt& r, int number);
 
 // Every receipt list row, numbered from 1, newest day first.
-std::vector<QStringList> ReceiptListRows();
+ui::ListRows ReceiptListRows();
 
 // The stock-in editor's input checks, in order; the message of the first failing one,
 // empty when all pass. The quantity must be a number that fits a counter once rounded,

@@ -67,15 +67,13 @@ void CustomListFrm::Form_Load()
 void CustomListFrm::LoadCustomList()
 {
     ctList1->Clear();
-    for (const MemberRowCells& cells : MemberListRows())
-        ctList1->AddRow(cells);
+    ctList1->AddRows(MemberListRows());
 }
 
 void CustomListFrm::LoadExpiredCustomList()
 {
     ctList1->Clear();
-    for (const MemberRowCells& cells : ExpiredMemberRows())
-        ctList1->AddRow(cells);
+    ctList1->AddRows(ExpiredMemberRows());
 }
 
 void CustomListFrm::AddNewItem(const QString& barCode)

@@ -55,7 +55,7 @@ void CustomResumeListFrm::Form_Load()
 void CustomResumeListFrm::LoadResumeList()
 {
     const RecordsFilter filter = ReadFilter(Filter(), Today().year());
-    FillList(ctList1, RenewalsQuery(filter), RenewalCells);
+    FillList(ctList1, RenewalsQuery(filter));
 }
 
 void CustomResumeListFrm::Command1_Click()

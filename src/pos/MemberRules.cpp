@@ -11,16 +11,23 @@ namespace {
 
 const QString kCardColumns = QStringLiteral("select ID, BarCode, Name1, Gendar, Birth, Validate, Cost from tCustomer");
 
-QString AgeText(const db::Field& birth, int year)
+// The row of a card read with kCardColumns; the age as of this year, none without a birth
+// year.
+void AddCard(ui::ListRows& rows, db::Recordset& rs, int number, int year)
 {
-    return birth.IsEmpty() ? QString() : QString::number(year - birth.Int());
-}
-
-// The cells of a card read with kCardColumns.
-MemberRowCells CardCells(db::Recordset& rs, int number, int year)
-{
-    return {QString::number(number), rs[1].Text(), rs[2].Text(), rs[3].Text(),
-            AgeText(rs[4], year),    rs[5].Text(), rs[6].Text(), rs[0].Text()};
+    rows.AddNumber(number);
+    rows.AddField(rs[1]);
+    rows.AddField(rs[2]);
+    rows.AddField(rs[3]);
+    const db::Field birth = rs[4];
+    if (birth.IsEmpty())
+        rows.AddCell({});
+    else
+        rows.AddNumber(year - birth.Int());
+    rows.AddField(rs[5]);
+    rows.AddField(rs[6]);
+    rows.AddField(rs[0]);
+    rows.EndRow();
 }
 
 std::optional<MemberRowCells> FirstRow(const QString& where, const db::Params& params, int number)
@@ -29,39 +36,40 @@ std::optional<MemberRowCells> FirstRow(const QString& where, const db::Params& p
     rs.Open(kCardColumns + where, params);
     if (rs.Eof())
         return std::nullopt;
-    return CardCells(rs, number, Today().year());
+    return ui::ListRows::One(AddCard, rs, number, Today().year()).Cells(0);
 }
 
 }  // namespace
 
-std::vector<MemberRowCells> MemberListRows()
+ui::ListRows MemberListRows()
 {
-    std::vector<MemberRowCells> rows;
+    ui::ListRows rows;
     const int year = Today().year();
     db::Recordset rs(gDB);
     rs.Open(kCardColumns + QStringLiteral(" order by %1 desc, ID desc").arg(DayOf()));
-    int number = 1;
-    for (; !rs.Eof(); rs.MoveNext())
-        rows.push_back(CardCells(rs, number++, year));
+    for (int number = 1; !rs.Eof(); rs.MoveNext())
+        AddCard(rows, rs, number++, year);
     return rows;
 }
 
-std::vector<MemberRowCells> ExpiredMemberRows()
+ui::ListRows ExpiredMemberRows()
 {
     const QDate today = Today();
     struct Row {
         std::optional<QDate> validity;
         qint64 id;
-        MemberRowCells cells;
+        qsizetype read;  // its row in `cards`
     };
     std::vector<Row> found;
+    ui::ListRows cards;
     db::Recordset rs(gDB);
     rs.Open(kCardColumns);
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString validate = rs[5].Text();
         if (IsMemberValid(validate, today))
             continue;
-        found.push_back({ValidityDate(validate), rs[0].Int(), CardCells(rs, 0, today.year())});
+        found.push_back({ValidityDate(validate), rs[0].Int(), cards.Count()});
+        AddCard(cards, rs, 0, today.year());
     }
     std::sort(found.begin(), found.end(), [](const Row& a, const Row& b) {
         if (a.validity.has_value() != b.validity.has_value())
@@ -70,12 +78,13 @@ std::vector<MemberRowCells> ExpiredMemberRows()
             return *a.validity < *b.validity;
         return a.id < b.id;
     });
-    std::vector<MemberRowCells> rows;
-    rows.reserve(found.size());
+    ui::ListRows rows;
     int number = 1;
-    for (Row& r : found) {
-        r.cells[0] = QString::number(number++);
-        rows.push_back(std::move(r.cells));
+    for (const Row& r : found) {
+        rows.AddNumber(number++);
+        for (int col = 1; col < cards.CellCount(r.read); ++col)
+            rows.AddCell(cards.Text(r.read, col));
+        rows.EndRow();
     }
     return rows;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/ui/ListRows.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,10 +16,10 @@
 using MemberRowCells = QStringList;
 
 // Every card, numbered from 1, the newest validity day first (then the highest ID).
-std::vector<MemberRowCells> MemberListRows();
+ui::ListRows MemberListRows();
 // The cards that are not valid today, numbered from 1, the oldest validity first; a
 // validity that cannot be read comes before every date.
-std::vector<MemberRowCells> ExpiredMemberRows();
+ui::ListRows ExpiredMemberRows();
 // The first card (lowest ID) with the member number, numbered as given.
 std::optional<MemberRowCells> MemberRowByNumber(const QString& number, int rowNumber);
 // The card with the ID; its No cell is "0".

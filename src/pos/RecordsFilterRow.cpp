@@ -29,12 +29,25 @@ RecordsFilter ReadFilter(const FilterRow& row, int year)
     return filter;
 }
 
-void FillList(ui::ListControl* list, const Query& query, QStringList (*cells)(db::Recordset&, int))
+void FillList(ui::ListControl* list, const Query& query, bool dayAndTime)
 {
     list->Clear();
     db::Recordset rs(gDB);
     rs.Open(query.sql, query.params);
-    int number = 1;
-    for (; !rs.Eof(); rs.MoveNext())
-        list->AddRow(cells(rs, number++));
+    const int columns = rs.ColumnCount();
+    ui::ListRows rows;
+    for (int number = 1; !rs.Eof(); rs.MoveNext()) {
+        rows.AddNumber(number++);
+        int col = 0;
+        if (dayAndTime) {
+            rows.AddFieldPart(rs[0]);
+            rows.AddPart(u" ");
+            rows.AddField(rs[1]);
+            col = 2;
+        }
+        for (; col < columns; ++col)
+            rows.AddField(rs[col]);
+        rows.EndRow();
+    }
+    list->AddRows(std::move(rows));
 }

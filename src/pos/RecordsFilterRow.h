@@ -20,5 +20,6 @@ void FillDateCombo(const FilterRow& row, const QDate& today);
 // The conditions the check boxes turn on, the days in the given year.
 RecordsFilter ReadFilter(const FilterRow& row, int year);
 
-// Clears the list, runs the query and adds one row per record, numbered from 1.
-void FillList(ui::ListControl* list, const Query& query, QStringList (*cells)(db::Recordset&, int));
+// Clears the list, runs the query and adds one row per record: its number from 1, then the
+// text of each column; with dayAndTime, the first two columns make one cell, "day time".
+void FillList(ui::ListControl* list, const Query& query, bool dayAndTime = false);

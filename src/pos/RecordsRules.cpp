@@ -113,16 +113,6 @@ Query SalesQuery(const RecordsFilter& filter)
     return q;
 }
 
-QStringList SaleRecordCells(db::Recordset& rs, int number)
-{
-    QStringList cells;
-    cells.reserve(9);
-    cells << QString::number(number) << rs[0].Text() + u' ' + rs[1].Text();
-    for (int i = 2; i < 9; ++i)
-        cells << rs[i].Text();
-    return cells;
-}
-
 Query RenewalsQuery(const RecordsFilter& filter)
 {
     Query q;
@@ -130,16 +120,6 @@ Query RenewalsQuery(const RecordsFilter& filter)
     q.sql = QStringLiteral("select BarCode, Name1, OldDate, NewDate, Cost, Operator from tMemberCost") + where +
             QStringLiteral(" order by ID desc");
     return q;
-}
-
-QStringList RenewalCells(db::Recordset& rs, int number)
-{
-    QStringList cells;
-    cells.reserve(7);
-    cells << QString::number(number);
-    for (int i = 0; i < 6; ++i)
-        cells << rs[i].Text();
-    return cells;
 }
 
 Query MonthFiguresQuery(int year, int month)
@@ -151,12 +131,3 @@ Query MonthFiguresQuery(int year, int month)
             {days.first, days.last}};
 }
 
-QStringList FigureCells(db::Recordset& rs, int number)
-{
-    QStringList cells;
-    cells.reserve(13);
-    cells << QString::number(number);
-    for (int i = 0; i < 12; ++i)
-        cells << rs[i].Text();
-    return cells;
-}

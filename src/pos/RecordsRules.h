@@ -60,18 +60,15 @@ struct Query {
     db::Params params;
 };
 
-// Sales records, newest first; the empty member number selects walk-in sales.
+// Sales records, newest first; the empty member number selects walk-in sales. Columns in
+// the list's order: day and time (two columns, one cell), member, brand, size, count,
+// value, operator, ID.
 Query SalesQuery(const RecordsFilter& filter);
-// Cells of a sales record row: No, date and time, member, brand, size, count, value,
-// operator, ID.
-QStringList SaleRecordCells(db::Recordset& rs, int number);
 
-// Renewal records, newest first.
+// Renewal records, newest first. Columns in the list's order: member number, name, old
+// validity, new validity, fee, operator.
 Query RenewalsQuery(const RecordsFilter& filter);
-// Cells: No, member number, name, old validity, new validity, fee, operator.
-QStringList RenewalCells(db::Recordset& rs, int number);
 
-// The daily figures rows of a month of the year, by day.
+// The daily figures rows of a month of the year, by day. Columns in the list's order: day,
+// then the eleven figures.
 Query MonthFiguresQuery(int year, int month);
-// Cells: No, day, then the eleven figures in the list's column order.
-QStringList FigureCells(db::Recordset& rs, int number);

@@ -84,8 +84,7 @@ void SaleFrm::LoadSaleGoodsList()
     ctList2->Clear();
     ShowReturnTotal();
     const SaleLines lines = SaleLinesOf(g_SaleId);
-    for (const QStringList& cells : lines.rows)
-        ctList1->AddRow(cells);
+    ctList1->AddRows(lines.rows);
     mCustomBarCode = lines.customBarCode;
     mSaleId = lines.saleId;
 }

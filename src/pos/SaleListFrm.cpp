@@ -70,7 +70,7 @@ void SaleListFrm::Form_Load()
 void SaleListFrm::LoadSaleList()
 {
     const RecordsFilter filter = ReadFilter(Filter(), Today().year());
-    FillList(ctList1, SalesQuery(filter), SaleRecordCells);
+    FillList(ctList1, SalesQuery(filter), true);
 }
 
 void SaleListFrm::Command1_Click()

@@ -50,7 +50,7 @@ void TongJiFrm::comMonth_Click()
 
 void TongJiFrm::LoadTongJiList(int month)
 {
-    FillList(ctList1, MonthFiguresQuery(Today().year(), month), FigureCells);
+    FillList(ctList1, MonthFiguresQuery(Today().year(), month));
 }
 
 void TongJiFrm::cmdExit_Click()

@@ -3,6 +3,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <map>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,9 +35,18 @@ void DrawShoe(QPainter& p, const QRectF& r, const QColor& fill)
     p.drawLine(QPointF(x + 0.05 * w, y + 0.86 * h), QPointF(x + 0.97 * w, y + 0.86 * h));
 }
 
-}  // namespace
+// A picture drawn once per key (each caller its own lambda); later calls share it.
+template <class Key, class Draw>
+QImage Cached(const Key& key, Draw draw)
+{
+    static std::map<Key, QImage> pictures;
+    QImage& picture = pictures[key];
+    if (picture.isNull())
+        picture = draw(key);
+    return picture;
+}
 
-QImage AppIconImage(int size)
+QImage DrawAppIcon(int size)
 {
     QImage img = Blank(size, size);
     QPainter p(&img);
@@ -51,15 +61,7 @@ QImage AppIconImage(int size)
     return img;
 }
 
-QIcon AppIcon()
-{
-    QIcon icon;
-    for (int s : {16, 32, 48, 64})
-        icon.addPixmap(QPixmap::fromImage(AppIconImage(s)));
-    return icon;
-}
-
-QImage ToolbarPicture(ToolbarIcon icon)
+QImage DrawToolbarPicture(ToolbarIcon icon)
 {
     QImage img = Blank(20, 20);
     QPainter p(&img);
@@ -133,7 +135,7 @@ QImage ToolbarPicture(ToolbarIcon icon)
     return img;
 }
 
-QImage PanelPicture(int index)
+QImage DrawPanelPicture(int index)
 {
     static const QColor colors[6] = {QColor(0x20, 0x90, 0x40), QColor(0x30, 0x70, 0xd0), QColor(0x90, 0x90, 0x90),
                                      QColor(0xe0, 0x90, 0x20), QColor(0xd0, 0x30, 0x30), QColor(0xc0, 0xa0, 0x10)};
@@ -150,6 +152,31 @@ QImage PanelPicture(int index)
     p.setFont(f);
     p.drawText(QRectF(1.5, 1.5, 9, 9), Qt::AlignCenter, QStringLiteral("¥"));
     return img;
+}
+
+}  // namespace
+
+QImage AppIconImage(int size)
+{
+    return Cached(size, [](int s) { return DrawAppIcon(s); });
+}
+
+QImage ToolbarPicture(ToolbarIcon icon)
+{
+    return Cached(icon, [](ToolbarIcon i) { return DrawToolbarPicture(i); });
+}
+
+QImage PanelPicture(int index)
+{
+    return Cached(index, [](int i) { return DrawPanelPicture(i); });
+}
+
+QIcon AppIcon()
+{
+    QIcon icon;
+    for (int s : {16, 32, 48, 64})
+        icon.addPixmap(QPixmap::fromImage(AppIconImage(s)));
+    return icon;
 }
 
 QImage AboutPicture()

@@ -1,4 +1,4 @@
-// The program's own pictures, drawn in code.
+// The program's own pictures, drawn in code (each the first time it is asked for).
 #pragma once
 
 #include <QIcon>

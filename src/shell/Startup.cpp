@@ -8,6 +8,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/Memory.h"
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
@@ -61,6 +62,7 @@ int RunProgram(int& argc, char** argv)
 {
     // What the program and the engine create (journal, pictures, copies) is the owner's only.
     ::umask(077);
+    ui::KeepFreedMemory();
     // The key derivation takes longer than the whole rest of the start: begin it before Qt
     // starts, when the database file is there (Main reports a missing one).
     gAppPath = ProgramFolder();

@@ -41,10 +41,10 @@ TEST_F(OperatorRecordsTest, ListRowsInStoredOrderAndDeleteKeepsTheLog)
     AddOperator("op2", "p", "乙", "", 3, "早班");
     AddOperator("op1", "p", "甲");
     gDB.Execute("insert into tLog (UserName, Date1, Time1) values ('op2', '2024-3-15', '9:00:00')");
-    EXPECT_EQ(OperatorListRows(),
+    EXPECT_EQ(OperatorListRows().Lists(),
               (std::vector<QStringList>{{"1", "乙", "op2", "3", "早班"}, {"2", "甲", "op1", "0", ""}}));
     DeleteOperator("op2");
-    EXPECT_EQ(OperatorListRows(), (std::vector<QStringList>{{"1", "甲", "op1", "0", ""}}));
+    EXPECT_EQ(OperatorListRows().Lists(), (std::vector<QStringList>{{"1", "甲", "op1", "0", ""}}));
     EXPECT_EQ(Scalar("select count(*) from tLog where UserName='op2'"), "1");
 }
 
@@ -83,7 +83,7 @@ TEST_F(OperatorRecordsTest, LogRowsByFilterAndViewer)
         gDB.Execute("insert into tLog (UserName, Date1, Time1) values (?,?,?)", {QString::fromUtf8(l[0]), l[1], l[2]});
     const auto listed = [](const LogFilter& filter, const QString& viewer) {
         QStringList rows;
-        for (const QStringList& row : LoginLogRows(filter, viewer))
+        for (const QStringList& row : LoginLogRows(filter, viewer).Lists())
             rows << row.join(u'/');
         return rows.join(u',');
     };

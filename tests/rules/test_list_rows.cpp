@@ -13,7 +13,7 @@ TEST_F(ListRowsTest, GoodsByBrandThenSizeNumberedFromOne)
     gDB.Execute(sql, {"c", "李宁", "40"});
     gDB.Execute(sql, {"b", "安踏", "42"});
     gDB.Execute(sql, {"a", "安踏", "41"});
-    const std::vector<QStringList> rows = GoodsListRows();
+    const std::vector<QStringList> rows = GoodsListRows().Lists();
     EXPECT_EQ(Column(rows, 1), QStringList({"a", "b", "c"}));
     EXPECT_EQ(Column(rows, 0), QStringList({"1", "2", "3"}));
     EXPECT_EQ(rows[0][9], "4");  // on hand: received less sold plus returned
@@ -26,10 +26,10 @@ TEST_F(ListRowsTest, ReceiptsNewestDayFirstThenHighestId)
     gDB.Execute(sql, {"old", "2024-2-9"});
     gDB.Execute(sql, {"new1", "2024-2-10"});
     gDB.Execute(sql, {"new2", "2024-2-10"});
-    const std::vector<QStringList> rows = ReceiptListRows();
+    const std::vector<QStringList> rows = ReceiptListRows().Lists();
     EXPECT_EQ(Column(rows, 1), QStringList({"new2", "new1", "old"}));
     EXPECT_EQ(Column(rows, 0), QStringList({"1", "2", "3"}));
-    EXPECT_TRUE(GoodsListRows().empty());
+    EXPECT_EQ(GoodsListRows().Count(), 0);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ TEST_F(MemberRulesTest, ListIsNumberedNewestDayFirstWithAgeThisYear)
     const QString a = AddMember("100", "2025-1-1", 1980, "2024-1-5");
     const QString b = AddMember("200", "2025-1-1", QVariant(), "2024-2-1");
     const QString c = AddMember("300", "2025-1-1", 2000, "2024-2-1");
-    const std::vector<MemberRowCells> rows = MemberListRows();
+    const std::vector<MemberRowCells> rows = MemberListRows().Lists();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(Column(rows, 0), QStringList({"1", "2", "3"}));
     EXPECT_EQ(Column(rows, 7), QStringList({c, b, a}));  // same day: the higher ID first
@@ -26,7 +26,7 @@ TEST_F(MemberRulesTest, ExpiredRowsOldestValidityFirstUnreadableBeforeEveryDate)
     const QString late = AddMember("2", "2024-3-14");
     const QString early = AddMember("3", "2023-12-1");
     const QString unreadable = AddMember("4", "abc");
-    const std::vector<MemberRowCells> rows = ExpiredMemberRows();
+    const std::vector<MemberRowCells> rows = ExpiredMemberRows().Lists();
     EXPECT_EQ(Column(rows, 7), QStringList({unreadable, early, late}));
     EXPECT_EQ(Column(rows, 0), QStringList({"1", "2", "3"}));
 }

@@ -114,6 +114,7 @@ using detail::Fail;
 namespace {
 
 constexpr std::size_t kCacheSize = 200;
+constexpr int kPageCacheKiB = 128 * 1024;
 
 bool IsSpace(QChar c)
 {
@@ -396,6 +397,10 @@ void Connection::Open(const QString& path, const QString& password, bool mustExi
         Execute(QStringLiteral("select count(*) from sqlite_master"));
         Execute(QStringLiteral("pragma journal_mode = delete"));
         Execute(QStringLiteral("pragma synchronous = extra"));
+        // A setting of this connection only, not stored in the file: a page cache that
+        // holds a whole list read in index order (each page decrypted once), bounded in
+        // memory.
+        Execute(QStringLiteral("pragma cache_size = -%1").arg(kPageCacheKiB));
     } catch (...) {
         Close();
         throw;

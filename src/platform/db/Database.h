@@ -144,6 +144,7 @@ public:
     QString Name() const;
 
     QString Text() const;  // GetValue().Text(), without the Value
+    void AppendText(QString& out) const;  // Text() onto the end of out, without a string of its own
     std::int64_t Int() const { return GetValue().Int(); }
     double Double() const { return GetValue().Double(); }
     bool IsEmpty() const { return GetValue().IsEmpty(); }

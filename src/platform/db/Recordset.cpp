@@ -1,7 +1,9 @@
 #include "platform/db/Sqlite.h"
 
+#include <QStringConverter>
 #include <QStringList>
 
+#include <charconv>
 #include <cstring>
 
 namespace db {
@@ -472,6 +474,48 @@ struct Recordset::Impl final : detail::Cursor {
         return Get(i).Text();
     }
 
+    void AppendText(int i, QString& out)
+    {
+        Check();
+        if (streaming && mode == None && i < ncols) [[likely]] {
+            sqlite3_stmt* st = lease.get();
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER: {
+                char digits[24];
+                const auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(st, i)).ptr;
+                out.append(QLatin1StringView(digits, end - digits));
+                return;
+            }
+            case SQLITE_FLOAT:
+                out.append(Value(sqlite3_column_double(st, i)).Text());
+                return;
+            case SQLITE_NULL:
+                return;
+            default: {
+                // Decoded onto the end of `out` (UTF-16 takes no more units than UTF-8 has
+                // bytes), as QString::fromUtf8 decodes: a leading byte order mark goes.
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                const qsizetype bytes = sqlite3_column_bytes(st, i), size = out.size();
+                out.resize(size + bytes);
+                char16_t* to = reinterpret_cast<char16_t*>(out.data()) + size;
+                qsizetype ascii = 0;
+                for (; ascii < bytes && uchar(p[ascii]) < 0x80; ++ascii)
+                    to[ascii] = char16_t(p[ascii]);
+                if (ascii < bytes) {
+                    QStringDecoder utf8(QStringDecoder::Utf8, ascii ? QStringDecoder::Flag::Stateless |
+                                                                          QStringDecoder::Flag::ConvertInitialBom
+                                                                    : QStringDecoder::Flag::Stateless);
+                    const QChar* end = utf8.appendToBuffer(reinterpret_cast<QChar*>(to + ascii),
+                                                           QByteArrayView(p + ascii, bytes - ascii));
+                    out.truncate(end - out.constData());
+                }
+                return;
+            }
+            }
+        }
+        out.append(Get(i).Text());
+    }
+
     void StartEdit(Mode m)
     {
         mode = m;
@@ -653,6 +697,11 @@ Value Field::GetValue() const
 QString Field::Text() const
 {
     return rs_->d_->Text(index_);
+}
+
+void Field::AppendText(QString& out) const
+{
+    rs_->d_->AppendText(index_, out);
 }
 
 void Field::SetValue(const Value& v)

@@ -14,7 +14,7 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() ? 0 : int(rows_.size());
+        return parent.isValid() ? 0 : int(rows_.Count());
     }
     int columnCount(const QModelIndex& parent = {}) const override
     {
@@ -40,9 +40,9 @@ public:
 
     QString Cell(int row, int col) const
     {
-        if (row < 0 || row >= int(rows_.size()) || col < 0 || col >= rows_[row].size())
+        if (row < 0 || row >= rows_.Count())
             return {};
-        return rows_[row][col];
+        return rows_.Text(row, col).toString();
     }
 
     void SetTitles(const QStringList& titles)
@@ -51,50 +51,37 @@ public:
         titles_ = titles;
         endResetModel();
     }
-    void Append(QStringList cells)
+    void Append(ListRows rows)
     {
-        int row = int(rows_.size());
-        beginInsertRows({}, row, row);
-        rows_.push_back(std::move(cells));
-        endInsertRows();
-    }
-    void Append(std::vector<QStringList> rows)
-    {
-        if (rows.empty())
+        if (rows.Count() == 0)
             return;
-        const int first = int(rows_.size());
-        beginInsertRows({}, first, first + int(rows.size()) - 1);
-        if (rows_.empty())
-            rows_ = std::move(rows);
-        else
-            rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        const int first = int(rows_.Count());
+        beginInsertRows({}, first, first + int(rows.Count()) - 1);
+        rows_.Append(std::move(rows));
         endInsertRows();
     }
     void Remove(int row)
     {
         beginRemoveRows({}, row, row);
-        rows_.erase(rows_.begin() + row);
+        rows_.Remove(row);
         endRemoveRows();
     }
     void Clear()
     {
         beginResetModel();
-        rows_.clear();
+        rows_ = ListRows();
         endResetModel();
     }
     void SetCell(int row, int col, const QString& text)
     {
-        QStringList& cells = rows_[row];
-        while (cells.size() <= col)
-            cells.append(QString());
-        cells[col] = text;
+        rows_.SetText(row, col, text);
         QModelIndex i = index(row, col);
         emit dataChanged(i, i, {Qt::DisplayRole});
     }
 
 private:
     QStringList titles_;
-    std::vector<QStringList> rows_;
+    ListRows rows_;
 };
 
 ListControl::ListControl(QWidget* parent, const QString& name, int left, int top, int width,
@@ -180,11 +167,16 @@ int ListControl::ColumnWidth(int col) const
     return col >= 1 && col <= int(widths_.size()) ? widths_[size_t(col - 1)] : 0;
 }
 
-void ListControl::AddItem(const QString& joined) { model_->Append(joined.split(u';')); }
+void ListControl::AddItem(const QString& joined) { AddRow(joined.split(u';')); }
 
-void ListControl::AddRow(const QStringList& cells) { model_->Append(cells); }
+void ListControl::AddRow(const QStringList& cells)
+{
+    ListRows row;
+    row.Add(cells);
+    model_->Append(std::move(row));
+}
 
-void ListControl::AddRows(std::vector<QStringList> rows) { model_->Append(std::move(rows)); }
+void ListControl::AddRows(ListRows rows) { model_->Append(std::move(rows)); }
 
 int ListControl::ListCount() const { return model_->rowCount(); }
 

@@ -1,5 +1,6 @@
 // A read-only list of records: a header with column titles, rows of text cells, whole-row
-// single selection. Rows live in a table model, so large lists fill and scroll at once.
+// single selection. Rows live in a table model over one block of text (ListRows), so large
+// lists fill, scroll and go at once.
 //
 // Column widths are in list units of 15 twips (a pixel at 96 dpi), so they scale with the
 // window's twips: 75 units hold a full date, 120 a date with a time of day, 100 a 13-digit
@@ -8,6 +9,7 @@
 // hand); where it is narrower, it scrolls sideways.
 #pragma once
 
+#include "platform/ui/ListRows.h"
 #include "platform/ui/Twips.h"
 
 #include <QStringList>
@@ -35,7 +37,7 @@ public:
 
     void AddItem(const QString& joined);     // ";"-separated cells; missing trailing cells empty
     void AddRow(const QStringList& cells);  // cells kept whole
-    void AddRows(std::vector<QStringList> rows);  // appended in one step; cells kept whole
+    void AddRows(ListRows rows);            // appended in one step; cells kept whole
     int ListCount() const;
     int ListIndex() const;         // the selected row, -1 when none
     void SetListIndex(int row);    // -1 or out of range: no selection

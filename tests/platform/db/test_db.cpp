@@ -15,6 +15,8 @@ TEST_F(DbTest, OpenChecksFileAndPassword)
     c.Open(path, QStringLiteral("secret"));
     EXPECT_EQ(Column0(QStringLiteral("select count(*) from tItem")), "5");
     EXPECT_EQ(Column0(QStringLiteral("pragma journal_mode")), "delete");
+    EXPECT_EQ(Column0(QStringLiteral("pragma synchronous")), "3");  // extra
+    EXPECT_EQ(Column0(QStringLiteral("pragma cache_size")), "-131072");
 
     try {
         c.Open(path, QStringLiteral("wrong"));

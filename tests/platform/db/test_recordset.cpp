@@ -44,6 +44,36 @@ TEST_F(ReadingTest, RowsAreReadAsMoveNextAdvances)
     EXPECT_EQ(ticks, 5);  // a loop that never asks for the count reads each row once
 }
 
+// AppendText writes what Text gives, whether the row is read from the statement, from the
+// rows read ahead or from a pending edit.
+TEST_F(DbTest, AppendTextWritesWhatTextGives)
+{
+    const char* values[] = {"'Alpha'", "'中文名称'", "'abc中'", "x'EFBBBF616263'", "x'61EFBBBF'", "x'C328FF'",
+                            "x'616263E4B8'", "''", "null", "42", "-9007199254740993", "20.5", "100.0", "0.1"};
+    for (const char* v : values) {
+        const QString sql = QStringLiteral("select cast(%1 as text), %1, ID from tItem where ID <= 2").arg(QLatin1String(v));
+        for (const bool ahead : {false, true}) {
+            Recordset rs(c);
+            rs.Open(sql);
+            if (ahead)
+                rs.RecordCount();
+            for (; !rs.Eof(); rs.MoveNext())
+                for (int col = 0; col < 3; ++col) {
+                    QString out = QStringLiteral("pre");
+                    rs[col].AppendText(out);
+                    EXPECT_EQ(out, QStringLiteral("pre") + rs[col].Text()) << v << " column " << col << " ahead " << ahead;
+                }
+        }
+    }
+    Recordset rs(c);
+    rs.Open("select Code, Qty from tItem where ID=1");
+    rs["Code"] = QStringLiteral("改");  // pending
+    QString out;
+    rs["Code"].AppendText(out);
+    rs["Qty"].AppendText(out);
+    EXPECT_EQ(out, QStringLiteral("改1"));
+}
+
 TEST_F(DbTest, OnlyAPlainSelectOfOneTableIsEditable)
 {
     c.ExecuteScript(R"(

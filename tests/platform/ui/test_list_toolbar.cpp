@@ -118,6 +118,49 @@ TEST_F(ListTest, RowsAddedInOneBatch)
     EXPECT_EQ(list->ListIndex(), 99999);
 }
 
+// Rows written cell by cell and in parts, joined from two batches, then rewritten and
+// removed: every cell keeps its own text.
+TEST(ListRows, CellsStayWholeThroughAppendRewriteAndRemove)
+{
+    struct Field {
+        QString text;
+        void AppendText(QString& out) const { out += text; }
+    };
+    ui::ListRows first;
+    first.AddNumber(1);
+    first.AddField(Field{"张三"});
+    first.AddFieldPart(Field{"2024-3-5"});
+    first.AddPart(u" ");
+    first.AddField(Field{"10:30:00"});
+    first.EndRow();
+    first.Add({"2", "", "a;b"});
+    ui::ListRows second(std::vector<QStringList>{{"-9007199254740993", "x"}, {}});
+    first.Append(std::move(second));
+    ASSERT_EQ(first.Count(), 4);
+    auto row = [&](qsizetype r) {
+        QStringList cells;
+        for (int c = 0; c < first.CellCount(r); ++c)
+            cells << first.Text(r, c).toString();
+        return cells;
+    };
+    EXPECT_EQ(row(0), (QStringList{"1", "张三", "2024-3-5 10:30:00"}));
+    EXPECT_EQ(row(1), (QStringList{"2", "", "a;b"}));
+    EXPECT_EQ(row(2), (QStringList{"-9007199254740993", "x"}));
+    EXPECT_EQ(first.CellCount(3), 0);
+    EXPECT_TRUE(first.Text(3, 0).isEmpty());
+    EXPECT_TRUE(first.Text(0, 3).isEmpty());
+
+    first.SetText(1, 4, "new");  // beyond the row's cells: empty cells up to it
+    first.SetText(0, 1, "李四");
+    EXPECT_EQ(row(1), (QStringList{"2", "", "a;b", "", "new"}));
+    EXPECT_EQ(row(0), (QStringList{"1", "李四", "2024-3-5 10:30:00"}));
+    first.Remove(0);
+    EXPECT_EQ(row(0), (QStringList{"2", "", "a;b", "", "new"}));
+    EXPECT_EQ(row(1), (QStringList{"-9007199254740993", "x"}));
+    first.Add({"last"});  // after rewrites, new rows still find their cells
+    EXPECT_EQ(row(3), (QStringList{"last"}));
+}
+
 // The main window's sales list: nine columns in list units keep their widths in the
 // design's list (which then scrolls sideways) and widen in proportion to fill a wider list.
 TEST(ListUnits, MainWindowColumnsFitAndFill)
