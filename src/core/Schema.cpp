@@ -38,6 +38,7 @@ CREATE TABLE tGoods (
   Price REAL DEFAULT 0, MemberPrice REAL DEFAULT 0,
   InCount INTEGER DEFAULT 0, SellCount INTEGER DEFAULT 0, ReturnCount INTEGER DEFAULT 0);
 CREATE INDEX ix_tGoods_BarCode ON tGoods (BarCode);
+CREATE INDEX ix_tGoods_GoodsName ON tGoods (GoodsName, GoodsSize);
 
 CREATE TABLE tSale (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,

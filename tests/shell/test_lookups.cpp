@@ -1,6 +1,7 @@
 #include "support/AppFixture.h"
 
 #include "goods/InGoodsFrm.h"
+#include "goods/Stock.h"
 #include "pos/CustomFrm.h"
 #include "pos/CustomListFrm.h"
 #include "shell/MainFrm.h"
@@ -99,6 +100,25 @@ TEST_F(LookupTest, MemberNumberSearchesTheMemberIndex)
     script.OnModal<CustomFrm>([](CustomFrm& f) { EXPECT_TRUE(f.IsMember()); });
     ExpectIndexed(Run([&] { m.cmdSale_Click(); }), "tCustomer");
     EXPECT_EQ(script.ModalShows().size(), 1u);
+}
+
+// A shop's catalogue grows to many thousands of items: the goods list reads them in its
+// order through an index instead of sorting them all, and a save's uniqueness checks search.
+TEST_F(LookupTest, GoodsListOrderAndGoodsSavesUseIndexes)
+{
+    QStringList plans = Plans(Run([] { EXPECT_EQ(GoodsListRows().Count(), 1); }));
+    ASSERT_FALSE(plans.isEmpty());
+    for (const QString& step : plans)
+        EXPECT_FALSE(step.contains("TEMP B-TREE")) << step.toStdString();
+
+    const GoodsInput item{"222", "李宁", "41", "120", "110"};
+    QStringList statements = Run([&] { EXPECT_EQ(AddGoods(item), GoodsSave::Saved); });
+    const QString id = gDB.Scalar("select ID from tGoods where BarCode='222'").Text();
+    statements += Run([&] { EXPECT_EQ(EditGoods(id, item), GoodsSave::Saved); });
+    // The empty result a new row is added through reads nothing.
+    statements = statements.filter(QRegularExpression(" where (?!0$)"));
+    ASSERT_GE(statements.size(), 3);
+    ExpectIndexed(statements, "tGoods");
 }
 
 }  // namespace
