@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QToolButton>
 
@@ -116,6 +117,51 @@ TEST_F(ListTest, RowsAddedInOneBatch)
     EXPECT_EQ(list->ListCount(), 100000);
     EXPECT_EQ(Row(99999), (QStringList{"100000", "10:00", "M;100000", "100000"}));
     EXPECT_EQ(list->ListIndex(), 99999);
+}
+
+// The list draws its cells itself for speed; they must look as the style's own item
+// drawing makes them: plain and selected rows, a cell cut with "…", the focused row of an
+// active and of an inactive window, a disabled list, Chinese and Latin text.
+TEST_F(ListTest, CellsLookAsTheStyleDrawsThem)
+{
+    list->AddItem("1;10:00:01;张三;7");
+    list->AddItem("2;10:00:02;一个很长很长很长很长的会员名字写不下;8");
+    list->AddItem("3;;Walk-in customer with a long name;9");
+    list->SetListIndex(1);
+    list->setFocus();
+    QApplication::processEvents();
+    QAbstractItemDelegate* ours = list->itemDelegate();
+    QStyledItemDelegate styles;
+    const auto shot = [&](QAbstractItemDelegate* d) {
+        list->setItemDelegate(d);
+        return list->grab().toImage();
+    };
+    const auto compare = [&](const std::string& what) {
+        const QImage mine = shot(ours), theirs = shot(&styles);
+        ASSERT_EQ(mine.size(), theirs.size());
+        int differ = 0;
+        for (int y = 0; y < mine.height(); ++y)
+            for (int x = 0; x < mine.width(); ++x)
+                differ += mine.pixel(x, y) != theirs.pixel(x, y);
+        EXPECT_EQ(differ, 0) << what;
+    };
+    compare("inactive window");
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    list->setFocus();
+    ASSERT_TRUE(list->hasFocus());
+    compare("active window, focused row");
+    list->setEnabled(false);
+    compare("disabled");
+    list->setEnabled(true);
+    // Other fonts in the same row height: the text stays centred as the style centres it.
+    for (const qreal points : {7.5, 10.5, 12.0}) {
+        QFont font = list->font();
+        font.setPointSizeF(points);
+        list->setFont(font);
+        compare(qPrintable(QString::number(points) + " points"));
+    }
+    list->setItemDelegate(ours);
 }
 
 // Rows written cell by cell and in parts, joined from two batches, then rewritten and
