@@ -101,7 +101,8 @@ public:
     {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        if (opt.displayAlignment != (Qt::AlignLeft | Qt::AlignVCenter) || opt.features != QStyleOptionViewItem::HasDisplay) {
+        if (opt.displayAlignment != (Qt::AlignLeft | Qt::AlignVCenter) ||
+            opt.features != QStyleOptionViewItem::HasDisplay) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
@@ -124,7 +125,8 @@ public:
             const QRectF room = text.adjusted(margin, 0, -margin, 0);
             const QFontMetricsF fm(opt.font);
             // One line, centred on the cell's height where the style's text layout puts it.
-            const qreal baseline = room.top() + std::floor((room.height() - (fm.ascent() + fm.descent())) / 2) + fm.ascent();
+            const qreal baseline =
+                room.top() + std::floor((room.height() - (fm.ascent() + fm.descent())) / 2) + fm.ascent();
             painter->drawText(QPointF(room.left(), baseline),
                               fm.horizontalAdvance(opt.text) <= room.width()
                                   ? opt.text
