@@ -54,7 +54,7 @@ void Quietly(F&& step) noexcept
 {
     try {
         step();
-    } catch (const sf::Error&) {
+    } catch (const sf::FileError&) {
     }
 }
 
@@ -249,7 +249,7 @@ FileJobResult BackupTo(const QString& folder, const QStringList& photos, const s
     std::vector<Placement> placed;
     try {
         if (!QFileInfo(f).isDir())
-            throw sf::Error(QStringLiteral("找不到文件夹"), f, ENOENT);
+            throw sf::FileError(QStringLiteral("找不到文件夹"), f, ENOENT);
         RemoveLeftovers(f);
         const QString dbTemp = sf::UniqueName(f, QStringLiteral(".DB.Qmd."));
         temps.push_back(dbTemp);
@@ -378,7 +378,7 @@ FileJobResult RestoreFrom(const QString& file)
         }
         for (const char* s : kSidecars)
             if (sf::Exists(temp + QLatin1String(s)))
-                throw sf::Error(QStringLiteral("无法写入"), temp, EIO);
+                throw sf::FileError(QStringLiteral("无法写入"), temp, EIO);
 
         // The live file and any journal of it go aside together, under one new name. The
         // live file keeps its name until the new file takes it in one rename, so that the

@@ -118,7 +118,7 @@ auto Safely(F&& step)
 {
     try {
         return step();
-    } catch (const safefile::Error& e) {
+    } catch (const safefile::FileError& e) {
         SafetyFailed(Shown(e.path()), e.code());
     }
 }

@@ -121,7 +121,7 @@ void CreateDatabase(const QString& path, const QString& password)
         c.Close();
         safefile::RenameNoReplace(temp, path);
         safefile::FlushFolder(fi.absolutePath());
-    } catch (const safefile::Error& e) {
+    } catch (const safefile::FileError& e) {
         QFile::remove(temp);
         throw db::Error(e.what());
     } catch (...) {
@@ -158,7 +158,7 @@ bool CreateProgramDatabase(const QString& appFolder, QString* error)
         // Their names on the disk before anything is put in them.
         safefile::FlushFolder(base);
         safefile::FlushFolder(dbFolder);
-    } catch (const safefile::Error& e) {
+    } catch (const safefile::FileError& e) {
         return fail(QStringLiteral("cannot make the folder ") + e.path());
     }
 

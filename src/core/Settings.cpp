@@ -124,7 +124,7 @@ bool SaveSettings(const QString& file, const AppSettings& s, QString* error)
     // A new file of its own, owner-only from the start, flushed and moved over the old one.
     try {
         safefile::WriteAtomic(file, text);
-    } catch (const safefile::Error& e) {
+    } catch (const safefile::FileError& e) {
         return fail(QStringLiteral("cannot write ") + file, e.code());
     }
     return true;

@@ -170,7 +170,7 @@ PhotoSave::PhotoSave(const QString& number, const QImage& picture, Unreadable un
     QDir().mkpath(QFileInfo(path_).absolutePath());
     try {
         file_ = std::make_unique<safefile::Staged>(path_, bytes);
-    } catch (const safefile::Error& e) {
+    } catch (const safefile::FileError& e) {
         throw std::runtime_error(QStringLiteral("照片文件无法写入: %1").arg(QString::fromUtf8(e.what())).toStdString());
     }
 }
@@ -193,7 +193,7 @@ bool PhotoSave::Finish()
         safefile::Remove(path_);
         safefile::FlushFolder(QFileInfo(path_).absolutePath());
         return true;
-    } catch (const safefile::Error&) {
+    } catch (const safefile::FileError&) {
         return false;
     }
 }

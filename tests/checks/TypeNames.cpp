@@ -103,6 +103,7 @@ std::vector<Token> Tokenize(const std::string& s)
 struct Scope {
     std::string name;  // a namespace or class name; empty for other braces
     bool named;        // its types can be named from other files
+    bool isNamespace = false;
 };
 
 class Parser {
@@ -149,11 +150,11 @@ private:
         i_ = brace + 1;
     }
 
-    std::string Qualified(const std::string& name) const
+    std::string Qualified(const std::string& name, bool withNamespaces = true) const
     {
         std::string q;
         for (const Scope& s : scopes_)
-            if (!s.name.empty())
+            if (!s.name.empty() && (withNamespaces || !s.isNamespace))
                 q += s.name + "::";
         return q + name;
     }
@@ -182,7 +183,7 @@ private:
             i_ = k;
             return;
         }
-        Push(k, {name, Top().named && !name.empty()});
+        Push(k, {name, Top().named && !name.empty(), true});
     }
 
     // After class/struct/union/enum: a definition when the name (after attributes and
@@ -213,7 +214,7 @@ private:
         }
         const bool named = Top().named && !name.empty();
         if (named)
-            found_.push_back({Qualified(name), At(i_).line});
+            found_.push_back({Qualified(name), Qualified(name, false), At(i_).line});
         Push(k, {name, named});
     }
 
@@ -247,7 +248,7 @@ std::map<std::string, std::vector<std::string>> RepeatedTypes(const std::map<std
     std::map<std::string, std::vector<std::string>> places;
     for (const auto& [file, source] : sourcesByFile)
         for (const TypeDefinition& d : TypeDefinitions(source))
-            places[d.name].push_back(file + ":" + std::to_string(d.line));
+            places[d.unscoped].push_back(file + ":" + std::to_string(d.line));
     std::map<std::string, std::vector<std::string>> repeated;
     for (auto& [name, where] : places)
         if (where.size() > 1)

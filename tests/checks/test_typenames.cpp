@@ -49,11 +49,15 @@ TEST(TypeNames, ARepeatedNameIsReportedWithItsPlaces)
         {"goods/Stock.h", "struct GoodsItem {\n  qint64 id;\n};\nstruct Receipt {};"},
         {"pos/PosData.h", "namespace {\nstruct Receipt {};\n}\n\nstruct GoodsItem { SaleLine line; };"},
         {"pos/Other.cpp", "namespace pos { struct GoodsItem {}; }\nvoid f() { struct GoodsItem {}; }"},
+        // One name in two namespaces is still one name; a class's own member types are not.
+        {"db/Database.h", "namespace db { class Error {}; class Connection { struct Impl; }; }"},
+        {"file/SafeFile.h", "namespace safefile {\nclass Error {};\n}\nnamespace db { struct Recordset::Impl {}; }"},
     };
     const auto repeated = RepeatedTypes(files);
-    ASSERT_EQ(repeated.size(), 1u);
-    EXPECT_EQ(repeated.begin()->first, "GoodsItem");
-    EXPECT_EQ(repeated.begin()->second, (std::vector<std::string>{"goods/Stock.h:1", "pos/PosData.h:5"}));
+    EXPECT_EQ(repeated, (std::map<std::string, std::vector<std::string>>{
+                            {"Error", {"db/Database.h:1", "file/SafeFile.h:2"}},
+                            {"GoodsItem", {"goods/Stock.h:1", "pos/Other.cpp:1", "pos/PosData.h:5"}},
+                        }));
 }
 
 // One name, one type: no class, struct, union or enum of the program is defined twice.

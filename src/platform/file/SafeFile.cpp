@@ -45,7 +45,7 @@ const char* Verb(Step step)
 
 [[noreturn]] void Fail(const Event& e, int code)
 {
-    throw Error(QString::fromUtf8(Verb(e.step)), e.path, code);
+    throw FileError(QString::fromUtf8(Verb(e.step)), e.path, code);
 }
 
 // Runs one step between the hook's two calls: its errno, 0 when it succeeded.
@@ -150,7 +150,7 @@ void FlushPath(const Event& e, bool folder)
 
 }  // namespace
 
-Error::Error(const QString& what, const QString& path, int code)
+FileError::FileError(const QString& what, const QString& path, int code)
     : std::runtime_error((what + u' ' + QDir::toNativeSeparators(path) + QStringLiteral(": ") +
                           QString::fromLocal8Bit(std::strerror(code)))
                              .toStdString()),
@@ -184,11 +184,11 @@ void CopyFile(const QString& from, const QString& to, Source source)
 {
     const int in = ::open(Native(from).constData(), O_RDONLY | O_CLOEXEC | (source == Source::Ordinary ? O_NOFOLLOW : 0));
     if (in < 0)
-        throw Error(QStringLiteral("无法读取"), from, errno);
+        throw FileError(QStringLiteral("无法读取"), from, errno);
     struct stat st;
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
-        throw Error(QStringLiteral("无法读取"), from, EINVAL);
+        throw FileError(QStringLiteral("无法读取"), from, EINVAL);
     }
     int out = -1;
     try {
@@ -199,7 +199,7 @@ void CopyFile(const QString& from, const QString& to, Source source)
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
-                throw Error(QStringLiteral("无法读取"), from, errno);
+                throw FileError(QStringLiteral("无法读取"), from, errno);
             if (n == 0)
                 break;
             WriteAll(out, to, buffer.data(), n, done);
@@ -318,7 +318,7 @@ void RemoveTree(const QString& path) noexcept
         for (const QFileInfo& entry : entries)
             RemoveTree(entry.filePath());
         Run({Step::RemoveFolder, path}, [&] { return ::rmdir(Native(path).constData()) == 0; });
-    } catch (const Error&) {
+    } catch (const FileError&) {
         // As far as it can: what stays is left.
     }
 }
@@ -336,7 +336,7 @@ Staged::~Staged()
     if (!temp_.isEmpty()) {
         try {
             Remove(temp_);
-        } catch (const Error&) {
+        } catch (const FileError&) {
         }
     }
 }

@@ -43,9 +43,9 @@ struct Hook {
 void SetHook(Hook hook);
 
 // A failed step; what() names it, the path and the system's text.
-class Error : public std::runtime_error {
+class FileError : public std::runtime_error {
 public:
-    Error(const QString& what, const QString& path, int code);
+    FileError(const QString& what, const QString& path, int code);
     const QString& path() const { return path_; }
     int code() const { return code_; }  // errno
 

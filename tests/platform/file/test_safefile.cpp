@@ -87,7 +87,7 @@ TEST_F(SafeFileTest, AFailingStepLeavesTheOldFileAndNoLeftovers)
         try {
             safefile::WriteAtomic(target, "new picture");
             ADD_FAILURE() << "no failure";
-        } catch (const safefile::Error& e) {
+        } catch (const safefile::FileError& e) {
             EXPECT_EQ(e.code(), EIO);
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains("Input/output error")) << e.what();
         }
@@ -97,7 +97,7 @@ TEST_F(SafeFileTest, AFailingStepLeavesTheOldFileAndNoLeftovers)
     }
     // A copy that cannot be flushed is removed too.
     FailAt(Step::Flush, ENOSPC);
-    EXPECT_THROW(safefile::CopyFile(target, dir.path() + "/copy"), safefile::Error);
+    EXPECT_THROW(safefile::CopyFile(target, dir.path() + "/copy"), safefile::FileError);
     EXPECT_EQ(Names(dir.path()), QStringList{"photo.jpg"});
 }
 
@@ -108,11 +108,11 @@ TEST_F(SafeFileTest, CopiesNeverReplaceAndOrdinaryCopiesRefuseLinks)
     safefile::CopyFile(dir.path() + "/link", dir.path() + "/b");
     EXPECT_EQ(Read(dir.path() + "/b"), "content a");
     EXPECT_THROW(safefile::CopyFile(dir.path() + "/link", dir.path() + "/c", safefile::Source::Ordinary),
-                 safefile::Error);
+                 safefile::FileError);
     try {
         safefile::CopyFile(dir.path() + "/a", dir.path() + "/b");
         ADD_FAILURE() << "copied over an existing file";
-    } catch (const safefile::Error& e) {
+    } catch (const safefile::FileError& e) {
         EXPECT_EQ(e.code(), EEXIST);
     }
     EXPECT_EQ(Names(dir.path()), (QStringList{"a", "b", "link"}));
@@ -138,14 +138,14 @@ TEST_F(SafeFileTest, ExchangeAndLinkTellAFileSystemWithoutThemFromAFailure)
         if (c.unsupported)
             EXPECT_FALSE(run());
         else
-            EXPECT_THROW(run(), safefile::Error);
+            EXPECT_THROW(run(), safefile::FileError);
     }
     safefile::SetHook({});
     EXPECT_TRUE(safefile::Exchange(a, b));
     EXPECT_EQ(Read(a), "B");
     EXPECT_TRUE(safefile::Link(a, dir.path() + "/l"));
     EXPECT_FALSE(safefile::MakeFolder(dir.path() + "/l"));
-    EXPECT_THROW(safefile::RenameNoReplace(b, a), safefile::Error);
+    EXPECT_THROW(safefile::RenameNoReplace(b, a), safefile::FileError);
     EXPECT_EQ(Read(a), "B");
 }
 
