@@ -456,22 +456,9 @@ struct Recordset::Impl final : detail::Cursor {
 
     QString Text(int i)
     {
-        Check();
-        if (streaming && mode == None && i < ncols) [[likely]] {
-            sqlite3_stmt* st = lease.get();
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER:
-                return QString::number(sqlite3_column_int64(st, i));
-            case SQLITE_FLOAT:
-                return Value(sqlite3_column_double(st, i)).Text();
-            case SQLITE_NULL:
-                return QString();
-            default:
-                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                         sqlite3_column_bytes(st, i));
-            }
-        }
-        return Get(i).Text();
+        QString text;
+        AppendText(i, text);
+        return text;
     }
 
     void AppendText(int i, QString& out)
