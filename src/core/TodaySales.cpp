@@ -24,13 +24,6 @@ struct SaleColumns {
 
 }  // namespace
 
-QStringList SaleRowCells(db::Recordset& rs, int number)
-{
-    ui::ListRows row;
-    SaleColumns(rs).AddRow(row, number);
-    return row.Cells(0);
-}
-
 ui::ListRows SaleRows(db::Recordset& rs)
 {
     ui::ListRows rows;
@@ -47,11 +40,12 @@ ui::ListRows TodaySaleRows()
     return SaleRows(rs);
 }
 
-std::optional<QStringList> SaleRowOf(qint64 saleId, int number)
+ui::ListRows SaleRowOf(qint64 saleId, int number)
 {
     db::Recordset rs(gDB);
     rs.Open(QStringLiteral("select * from tSale where ID=?"), {saleId});
-    if (rs.Eof())
-        return std::nullopt;
-    return SaleRowCells(rs, number);
+    ui::ListRows row;
+    if (!rs.Eof())
+        SaleColumns(rs).AddRow(row, number);
+    return row;
 }

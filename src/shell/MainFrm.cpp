@@ -322,10 +322,10 @@ void MainFrm::AddNewItem(qint64 sID)
             ctList1->SetListIndex(row);
             return;
         }
-    const std::optional<QStringList> cells = SaleRowOf(sID, ctList1->ListCount() + 1);
-    if (!cells)
+    ui::ListRows row = SaleRowOf(sID, ctList1->ListCount() + 1);
+    if (row.Count() == 0)
         return;
-    ctList1->AddRow(*cells);
+    ctList1->AddRows(std::move(row));
     ctList1->SetListIndex(ctList1->ListCount() - 1);
 }
 

@@ -68,12 +68,14 @@ public:
     }
     void EndCell() { ends_.push_back(quint32(row_.size())); }
     // The row ends here. It goes whole into the last block, or into a new one when it
-    // does not fit there.
+    // does not fit there. The first block holds just its row: rows added to a list one at a
+    // time (a checkout's, a scanned line's) keep no spare room each.
     void EndRow()
     {
         if (blocks_.empty() || blocks_.back().size() + row_.size() > blocks_.back().capacity()) {
+            const qsizetype room = blocks_.empty() ? row_.size() : std::max(kBlockChars, row_.size());
             blocks_.emplace_back();
-            blocks_.back().reserve(std::max(kBlockChars, row_.size()));
+            blocks_.back().reserve(room);
         }
         QString& block = blocks_.back();
         const auto end = quint32(ends_.size());
