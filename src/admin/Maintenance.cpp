@@ -9,15 +9,6 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Interaction.h"
 
-namespace {
-
-void Message(const QString& text, const QString& title)
-{
-    ui::Say(text, title);
-}
-
-}  // namespace
-
 QString BackUpCommand(ui::Form* owner)
 {
     const QString folder = BrowseForFolder(owner, QStringLiteral("请选择需要备份到的文件夹:"));
@@ -25,7 +16,7 @@ QString BackUpCommand(ui::Form* owner)
         return {};
     const QString refusal = BackupFolderRefusal(folder);
     if (!refusal.isEmpty()) {
-        Message(refusal, QStringLiteral("错误"));
+        ui::Say(refusal);
         return {};
     }
     gBackupPath = folder;
@@ -41,13 +32,13 @@ QString RecoverCommand(ui::Form* owner)
         return {};
     const FileJobResult r = RestoreFrom(file);
     if (!r.error.isEmpty())
-        Message(r.error, QStringLiteral("错误"));
+        ui::Say(r.error);
     if (!r.error.isEmpty() || !r.reopenError.isEmpty())
         return r.reopenError;
     // Loaded windows hold rows of the replaced file; the figures are counted afresh.
     ui::UnloadOthers(owner);
     RecountToday();
-    Message(QStringLiteral("从指定的备份恢复到当前成功!"), QStringLiteral("成功"));
+    ui::Say(QStringLiteral("从指定的备份恢复到当前成功!"), QStringLiteral("成功"));
     return {};
 }
 

@@ -3,17 +3,6 @@
 #include "admin/UserListFrm.h"
 #include "core/modMain.h"
 
-namespace {
-
-const QString kErrorTitle = QStringLiteral("错误");
-
-void Refuse(const QString& text)
-{
-    ui::Say(text, kErrorTitle);
-}
-
-}  // namespace
-
 void UserFrm::Build()
 {
     SetCaption(QStringLiteral("操作员"));
@@ -134,7 +123,7 @@ bool UserFrm::CheckInput()
     const QString message = CheckUserInput(txtUser->Text(), txtName->Text(), txtPass->Text());
     if (message.isEmpty())
         return true;
-    Refuse(message);
+    ui::Say(message);
     return false;
 }
 
@@ -160,7 +149,7 @@ void UserFrm::cmdSave_Click()
     const bool adding = g_UserType == EditorMode::Add;
     const QString refusal = adding ? SaveNewOperator(in) : SaveOperatorChange(in);
     if (!refusal.isEmpty()) {
-        Refuse(refusal);
+        ui::Say(refusal);
         return;
     }
     if (adding)

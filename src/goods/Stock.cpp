@@ -12,6 +12,26 @@ namespace {
 const QString kReceiptColumns =
     QStringLiteral("select ID, BarCode, GoodsName, GoodsSize, InCount, incost, UserName, Date1 from tInGoods");
 
+// The receipt list's query (newest day first) and the receipt of one of its rows.
+QString ReceiptListSql()
+{
+    return kReceiptColumns + QStringLiteral(" order by ") + DayOf() + QStringLiteral(" desc, ID desc");
+}
+
+Receipt ReadReceipt(db::Recordset& rs)
+{
+    Receipt r;
+    r.id = rs[0].Int();
+    r.barCode = rs[1].Text();
+    r.name = rs[2].Text();
+    r.size = rs[3].Text();
+    r.quantity = rs[4].Int();
+    r.cost = rs[5].Double();
+    r.userName = rs[6].Text();
+    r.date = rs[7].Text();
+    return r;
+}
+
 std::optional<Receipt> FirstReceipt(const QString& where, const db::Params& params)
 {
     db::Recordset rs(gDB);
@@ -196,25 +216,6 @@ std::optional<Receipt> ReceiptById(const QString& id)
 std::optional<Receipt> NewestReceipt(const QString& barCode)
 {
     return FirstReceipt(QStringLiteral(" where BarCode=? order by ID desc limit 1"), {barCode});
-}
-
-QString ReceiptListSql()
-{
-    return kReceiptColumns + QStringLiteral(" order by ") + DayOf() + QStringLiteral(" desc, ID desc");
-}
-
-Receipt ReadReceipt(db::Recordset& rs)
-{
-    Receipt r;
-    r.id = rs[0].Int();
-    r.barCode = rs[1].Text();
-    r.name = rs[2].Text();
-    r.size = rs[3].Text();
-    r.quantity = rs[4].Int();
-    r.cost = rs[5].Double();
-    r.userName = rs[6].Text();
-    r.date = rs[7].Text();
-    return r;
 }
 
 void AddReceiptRow(ui::ListRows& rows, const Receipt& r, int number)

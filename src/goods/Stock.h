@@ -54,9 +54,6 @@ struct Receipt {
 std::optional<Receipt> ReceiptById(const QString& id);
 // The newest receipt (highest ID) of a bar code.
 std::optional<Receipt> NewestReceipt(const QString& barCode);
-// The receipt list's query (newest day first) and the receipt of one of its rows.
-QString ReceiptListSql();
-Receipt ReadReceipt(db::Recordset& rs);
 // The nine cells of a receipt list row, as a row of rows or as a list.
 void AddReceiptRow(ui::ListRows& rows, const Receipt& r, int number);
 QStringList ReceiptRowCells(const Receipt& r, int number);

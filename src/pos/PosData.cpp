@@ -5,6 +5,7 @@
 #include "core/DayTotals.h"
 #include "core/Paths.h"
 #include "core/modMain.h"
+#include "pos/MemberRules.h"
 #include "platform/file/SafeFile.h"
 
 #include <QBuffer>
@@ -105,7 +106,7 @@ bool AddMemberCard(const MemberCard& card)
 {
     DayFigures f = TodayFigures();
     db::Transaction t(gDB);
-    if (gDB.Exists(QStringLiteral("select 1 from tCustomer where BarCode=?"), {card.barCode}))
+    if (MemberNumberExists(card.barCode))
         return false;
     gDB.Execute(QStringLiteral("insert into tCustomer (BarCode, Name1, Gendar, Birth, Validate, Date1, Cost) "
                                "values (?, ?, ?, ?, ?, ?, ?)"),

@@ -15,11 +15,6 @@ void ShowSaleList(ui::Form* owner, const QString& memberNo)
     list.ShowModal(owner);
 }
 
-void Refuse(const QString& text)
-{
-    ui::Say(text, QStringLiteral("错误"));
-}
-
 }  // namespace
 
 void MainFrm::SaleGoodsMenu_Click()
@@ -36,7 +31,7 @@ void MainFrm::PopupMemberHisMenu_Click()
 {
     const int row = ctList1->ListIndex();
     if (row < 0) {
-        Refuse(QStringLiteral("未选定需要操作的记录."));
+        ui::Say(QStringLiteral("未选定需要操作的记录."));
         return;
     }
     const QString id = ctList1->CellText(row, 9);
@@ -44,7 +39,7 @@ void MainFrm::PopupMemberHisMenu_Click()
         ? SaleMemberNumber(ToDouble(id))
         : QString();
     if (memberNo.isEmpty()) {
-        Refuse(QStringLiteral("意外错误"));
+        ui::Say(QStringLiteral("意外错误"));
         return;
     }
     ShowSaleList(this, memberNo);

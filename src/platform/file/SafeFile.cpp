@@ -230,11 +230,6 @@ void WriteFile(const QString& path, QByteArrayView data)
     Finish(fd, path);
 }
 
-void Flush(const QString& file)
-{
-    FlushPath({Step::Flush, file}, false);
-}
-
 void FlushFolder(const QString& folder)
 {
     FlushPath({Step::FlushFolder, folder}, true);

@@ -65,7 +65,6 @@ void CopyFile(const QString& from, const QString& to, Source source = Source::An
 // Writes the new file path (owner-only), flushed. A partial file is removed.
 void WriteFile(const QString& path, QByteArrayView data);
 
-void Flush(const QString& file);
 void FlushFolder(const QString& folder);
 
 // Moves from to to, replacing what to named.
