@@ -3,6 +3,8 @@
 // one transaction.
 #pragma once
 
+#include "core/Clock.h"
+#include "core/Convert.h"
 #include "pos/SaleRules.h"
 
 #include <QByteArray>
@@ -25,6 +27,12 @@ public:
         figures_ = Prepare("update tTongJi set nCount=?, nMemberCount=?, nCommCount=?, nMemberInCome=?, "
                            "nCommInCome=?, nInCome=?, nCash=? where rowid=(select min(rowid) from tTongJi "
                            "where Date1=?)");
+        // Today's figures row, as the program's first save of the day makes it.
+        sqlite3_stmt* row = Prepare("insert into tTongJi (Date1) select ?1 where not exists "
+                                    "(select 1 from tTongJi where Date1=?1)");
+        Text(row, 1, date_);
+        Step(row);
+        sqlite3_finalize(row);
     }
     ~BareCheckout()
     {
@@ -93,7 +101,7 @@ private:
     std::vector<SaleLine> lines_;
     sqlite3_stmt *sale_, *line_, *sold_, *day_, *figures_;
     const QByteArray member_ = QByteArray("100012"), name_ = QByteArray("会员12"), operator_ = QByteArray("管理员");
-    const QByteArray date_ = QByteArray("2026-12-17"), time_ = QByteArray("10:30:00");
+    const QByteArray date_ = DateKey(Today()).toUtf8(), time_ = QByteArray("10:30:00");
     int count_ = 0;
 };
 

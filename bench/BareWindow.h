@@ -65,7 +65,6 @@ public:
         window_->show();
     }
     void Close() { window_.reset(); }
-    QWidget* Window() const { return window_.get(); }
 
 private:
     enum class Kind { Plain, Label, Button, Check, Option, Line, Text, Combo, Group, Table, Tool, Menu };

@@ -7,6 +7,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_goods
 #include "BareRead.h"
 #include "BenchPair.h"
+#include "core/GoodsCatalog.h"
 #include "core/Schema.h"
 #include "core/modMain.h"
 #include "goods/GoodsListFrm.h"
@@ -48,15 +49,11 @@ void OpenDatabase()
     SetAllRights(1);
 }
 
-const QString kGoodsColumns =
-    QStringLiteral("select ID, BarCode, GoodsName, GoodsSize, Price, MemberPrice, InCount, SellCount, ReturnCount "
-                   "from tGoods");
-
 // Both sides start from an empty page cache and read every item in the list's order.
 void BM_GoodsListOpen(benchmark::State& state)
 {
     OpenDatabase();
-    const QString sql = kGoodsColumns + QStringLiteral(" order by GoodsName, GoodsSize");
+    const QString sql = GoodsListSql();
     const auto cold = [] { bench::ColdCache(gDB.handle()); };
     long rows = 0;
     bench::RunPair(state, bench::Clock::Wall, {[&] { rows = bench::BareRead(gDB.handle(), sql); }, cold},
@@ -80,7 +77,7 @@ BENCHMARK(BM_GoodsListOpen)->UseManualTime()->Iterations(6)->Unit(benchmark::kMi
 void BM_GoodsReadSettings(benchmark::State& state)
 {
     OpenDatabase();
-    const QString sql = kGoodsColumns + QStringLiteral(" order by GoodsName, GoodsSize");
+    const QString sql = GoodsListSql();
     bench::CompareSettings(state, gDB.handle(), gPath, kPassword, sql);
 }
 BENCHMARK(BM_GoodsReadSettings)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
@@ -91,22 +88,24 @@ void BM_BarCodeLookUp(benchmark::State& state)
 {
     OpenDatabase();
     InGoodsFrm& editor = ui::Use<InGoodsFrm>();
-    const QByteArray sql = (kGoodsColumns + QStringLiteral(" where BarCode=? order by ID limit 1")).toUtf8();
+    const QByteArray sql = GoodsByBarCodeSql().toUtf8();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(gDB.handle(), sql.constData(), int(sql.size()), &st, nullptr);
-    QString code;
-    int i = 0;
+    // Each side looks up its own run of codes, the same run for both.
+    const auto code = [](int i) { return QString::number(6900000000000LL + (i * 7919LL) % kItems); };
+    QString bareCode;
+    int bareNext = 0, ourNext = 0;
     bench::RunPair(state, bench::Clock::Wall,
                    {[&] {
-                        const QByteArray u = code.toUtf8();
+                        const QByteArray u = bareCode.toUtf8();
                         sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
                         if (sqlite3_step(st) == SQLITE_ROW)
                             for (int c = 0; c < 9; ++c)
                                 benchmark::DoNotOptimize(sqlite3_column_text(st, c));
                         sqlite3_reset(st);
                     },
-                    [&] { code = QString::number(6900000000000LL + (i++ * 7919LL) % kItems); }},
-                   {[&] { editor.cmdBarCode_Click(); }, [&] { editor.txtNo->SetText(code); }});
+                    [&] { bareCode = code(bareNext++); }},
+                   {[&] { editor.cmdBarCode_Click(); }, [&] { editor.txtNo->SetText(code(ourNext++)); }});
     sqlite3_finalize(st);
     editor.Unload();
 }

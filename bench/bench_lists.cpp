@@ -22,6 +22,7 @@
 #include "goods/GoodsListFrm.h"
 #include "goods/InGoodsListFrm.h"
 #include "goods/SettingFrm.h"
+#include "goods/Stock.h"
 #include "platform/ui/Memory.h"
 #include "pos/CustomListFrm.h"
 #include "pos/CustomResumeListFrm.h"
@@ -185,12 +186,7 @@ void ListAgainstRead(benchmark::State& state, const QString& sql, const db::Para
 
 void BM_StockInList(benchmark::State& state)
 {
-    ListAgainstRead<InGoodsListFrm>(
-        state,
-        QStringLiteral("select ID, BarCode, GoodsName, GoodsSize, InCount, incost, UserName, Date1 from tInGoods "
-                       "order by %1 desc, ID desc")
-            .arg(DayOf()),
-        {}, 1);
+    ListAgainstRead<InGoodsListFrm>(state, ReceiptListSql(), {}, 1);
 }
 BENCHMARK(BM_StockInList)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,7 @@
 #include "BareRead.h"
 #include "BenchPair.h"
 #include "core/DateSql.h"
+#include "core/GoodsCatalog.h"
 #include "core/Schema.h"
 #include "core/Settings.h"
 #include "core/modMain.h"
@@ -91,6 +92,8 @@ QString RandomBarCode(std::mt19937& rng)
 
 // ---- scan
 
+// A scanned bar code to its line in the sale window, against the bare engine looking the
+// same code up with a statement prepared once and reading the goods item's columns.
 void BM_ScanLine(benchmark::State& state)
 {
     Filled();
@@ -99,36 +102,26 @@ void BM_ScanLine(benchmark::State& state)
     f.g_CustomType = 1;
     f.g_CustomID.clear();
     ui::Use<CustomFrm>();
-    std::mt19937 rng(1);
-    for (auto _ : state) {
-        f.txtBarCode->SetText(RandomBarCode(rng));
-        f.cmdBarCode->click();
-    }
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = GoodsByBarCodeSql().toUtf8();
+    sqlite3_prepare_v2(gDB.handle(), sql.constData(), int(sql.size()), &st, nullptr);
+    std::mt19937 bareCodes(1), ourCodes(1);
+    QByteArray code;
+    bench::RunPair(state, bench::Clock::Wall,
+                   {[&] {
+                        sqlite3_bind_text(st, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+                        if (sqlite3_step(st) == SQLITE_ROW)
+                            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                        sqlite3_reset(st);
+                    },
+                    [&] { code = RandomBarCode(bareCodes).toUtf8(); }},
+                   {[&] { f.cmdBarCode->click(); }, [&] { f.txtBarCode->SetText(RandomBarCode(ourCodes)); }});
+    sqlite3_finalize(st);
     benchmark::DoNotOptimize(f.Lines().size());
     f.Unload();
 }
-BENCHMARK(BM_ScanLine)->Unit(benchmark::kMicrosecond);
-
-void BM_BareScanLookUp(benchmark::State& state)
-{
-    Filled();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(gDB.handle(),
-                       "select ID, GoodsName, GoodsSize, Price, MemberPrice, InCount, SellCount, ReturnCount "
-                       "from tGoods where BarCode=? order by ID limit 1",
-                       -1, &st, nullptr);
-    std::mt19937 rng(1);
-    for (auto _ : state) {
-        const QByteArray code = RandomBarCode(rng).toUtf8();
-        sqlite3_bind_text(st, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < 8; ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-}
-BENCHMARK(BM_BareScanLookUp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanLine)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // ---- checkout of five lines
 
@@ -141,23 +134,16 @@ std::vector<SaleLine> FiveLines()
     return lines;
 }
 
+// A five-line checkout against the bare engine's transaction with the same writes.
 void BM_Checkout5(benchmark::State& state)
 {
     Filled();
-    const SaleDraft sale{QStringLiteral("100012"), QStringLiteral("会员12"), true, FiveLines()};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CommitSale(sale));
+    const std::vector<SaleLine> lines = FiveLines();
+    const SaleDraft sale{QStringLiteral("100012"), QStringLiteral("会员12"), true, lines};
+    bench::BareCheckout bare(gDB.handle(), lines);
+    bench::RunPair(state, bench::Clock::Wall, {[&] { bare.Run(); }}, {[&] { CommitSale(sale); }});
 }
-BENCHMARK(BM_Checkout5)->Unit(benchmark::kMicrosecond);
-
-void BM_BareCheckout5(benchmark::State& state)
-{
-    Filled();
-    bench::BareCheckout checkout(gDB.handle(), FiveLines());
-    for (auto _ : state)
-        checkout.Run();
-}
-BENCHMARK(BM_BareCheckout5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Checkout5)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 // ---- the member list and the sale window's openings
 

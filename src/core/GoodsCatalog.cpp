@@ -8,10 +8,15 @@ const QString kGoodsColumns =
     QStringLiteral("select ID, BarCode, GoodsName, GoodsSize, Price, MemberPrice, InCount, SellCount, ReturnCount "
                    "from tGoods");
 
+QString FirstGoodsSql(const QString& where)
+{
+    return kGoodsColumns + where + QStringLiteral(" order by ID limit 1");
+}
+
 std::optional<GoodsItem> FirstGoods(const QString& where, const db::Params& params)
 {
     db::Recordset rs(gDB);
-    rs.Open(kGoodsColumns + where + QStringLiteral(" order by ID limit 1"), params);
+    rs.Open(FirstGoodsSql(where), params);
     if (rs.Eof())
         return std::nullopt;
     return ReadGoods(rs);
@@ -22,6 +27,11 @@ std::optional<GoodsItem> FirstGoods(const QString& where, const db::Params& para
 std::optional<GoodsItem> GoodsByBarCode(const QString& barCode)
 {
     return FirstGoods(QStringLiteral(" where BarCode=?"), {barCode});
+}
+
+QString GoodsByBarCodeSql()
+{
+    return FirstGoodsSql(QStringLiteral(" where BarCode=?"));
 }
 
 std::optional<GoodsItem> GoodsById(const QString& id)

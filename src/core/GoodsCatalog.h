@@ -20,6 +20,8 @@ struct GoodsItem {
 // The item a bar code names: the first row (lowest ID) whose BarCode equals it exactly.
 std::optional<GoodsItem> GoodsByBarCode(const QString& barCode);
 std::optional<GoodsItem> GoodsById(const QString& id);
+// The statement of GoodsByBarCode, its one parameter the bar code.
+QString GoodsByBarCodeSql();
 // The goods list's query (by brand, then size) and the item of one of its rows.
 QString GoodsListSql();
 GoodsItem ReadGoods(db::Recordset& rs);

@@ -12,12 +12,7 @@ namespace {
 const QString kReceiptColumns =
     QStringLiteral("select ID, BarCode, GoodsName, GoodsSize, InCount, incost, UserName, Date1 from tInGoods");
 
-// The receipt list's query (newest day first) and the receipt of one of its rows.
-QString ReceiptListSql()
-{
-    return kReceiptColumns + QStringLiteral(" order by ") + DayOf() + QStringLiteral(" desc, ID desc");
-}
-
+// The receipt of one of the receipt list's rows.
 Receipt ReadReceipt(db::Recordset& rs)
 {
     Receipt r;
@@ -216,6 +211,11 @@ std::optional<Receipt> ReceiptById(const QString& id)
 std::optional<Receipt> NewestReceipt(const QString& barCode)
 {
     return FirstReceipt(QStringLiteral(" where BarCode=? order by ID desc limit 1"), {barCode});
+}
+
+QString ReceiptListSql()
+{
+    return kReceiptColumns + QStringLiteral(" order by ") + DayOf() + QStringLiteral(" desc, ID desc");
 }
 
 void AddReceiptRow(ui::ListRows& rows, const Receipt& r, int number)

@@ -54,6 +54,8 @@ struct Receipt {
 std::optional<Receipt> ReceiptById(const QString& id);
 // The newest receipt (highest ID) of a bar code.
 std::optional<Receipt> NewestReceipt(const QString& barCode);
+// The receipt list's query, newest day first.
+QString ReceiptListSql();
 // The nine cells of a receipt list row, as a row of rows or as a list.
 void AddReceiptRow(ui::ListRows& rows, const Receipt& r, int number);
 QStringList ReceiptRowCells(const Receipt& r, int number);
