@@ -29,6 +29,8 @@ const QString kBackupPicName = QStringLiteral("Pic");
 // The engine's files beside a database file: a journal left there would be rolled into
 // whatever file takes the name.
 const char* const kSidecars[] = {"-journal", "-wal", "-shm"};
+// A restore's copy, beside the database file until it takes its place.
+const QString kRestoreTemp = QStringLiteral(".DB.qmd.restore.");
 
 QByteArray Native(const QString& path)
 {
@@ -180,15 +182,12 @@ QString SafetyCopyName(const QString& folder)
     return path;
 }
 
-// Removes what backups ended midway left in folder, known by the names a backup makes: its
-// partial copies (".DB.Qmd.", ".Pic.", ".settings." and eight hex digits) and the parts of an
-// earlier backup moved aside (".DB.Qmd.old-" and so on), which go back to their place when
-// nothing took it.
-void RemoveLeftovers(const QString& folder)
+// Removes from folder what jobs ended midway left there, known by the names they make: the
+// partial copies, and with aside the parts of an earlier backup moved aside, which go back to
+// their place when nothing took it.
+void RemoveLeftovers(const QString& folder, const QRegularExpression& partial,
+                     const QRegularExpression* aside = nullptr)
 {
-    static const QRegularExpression partial(QStringLiteral("^\\.(DB\\.Qmd|Pic|settings)\\.[0-9a-f]{8}$"));
-    static const QRegularExpression aside(QStringLiteral("^\\.(DB\\.Qmd|Pic|%1)\\.old-[0-9a-f]{8}$")
-                                              .arg(QRegularExpression::escape(QString::fromLatin1(kSettingsFileName))));
     const QStringList names =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
@@ -197,7 +196,7 @@ void RemoveLeftovers(const QString& folder)
             DelFolder(path);
             continue;
         }
-        const QRegularExpressionMatch m = aside.match(name);
+        const QRegularExpressionMatch m = aside ? aside->match(name) : QRegularExpressionMatch();
         if (!m.hasMatch())
             continue;
         const QString target = folder + u'/' + m.captured(1);
@@ -206,6 +205,16 @@ void RemoveLeftovers(const QString& folder)
         else
             Quietly([&] { sf::Rename(path, target); });
     }
+}
+
+// A backup's partial copies (".DB.Qmd.", ".Pic.", ".settings." and eight hex digits) and the
+// parts of the backup before it moved aside (".DB.Qmd.old-" and so on).
+void RemoveBackupLeftovers(const QString& folder)
+{
+    static const QRegularExpression partial(QStringLiteral("^\\.(DB\\.Qmd|Pic|settings)\\.[0-9a-f]{8}$"));
+    static const QRegularExpression aside(QStringLiteral("^\\.(DB\\.Qmd|Pic|%1)\\.old-[0-9a-f]{8}$")
+                                              .arg(QRegularExpression::escape(QString::fromLatin1(kSettingsFileName))));
+    RemoveLeftovers(folder, partial, &aside);
 }
 
 }  // namespace
@@ -250,7 +259,7 @@ FileJobResult BackupTo(const QString& folder, const QStringList& photos, const s
     try {
         if (!QFileInfo(f).isDir())
             throw sf::FileError(QStringLiteral("找不到文件夹"), f, ENOENT);
-        RemoveLeftovers(f);
+        RemoveBackupLeftovers(f);
         const QString dbTemp = sf::UniqueName(f, QStringLiteral(".DB.Qmd."));
         temps.push_back(dbTemp);
         sf::CopyFile(DatabaseFile(), dbTemp);
@@ -307,6 +316,13 @@ FileJobResult BackupTo(const QString& folder, const QStringList& photos, const s
     return r;
 }
 
+void RemoveRestoreLeftovers()
+{
+    static const QRegularExpression partial(u'^' + QRegularExpression::escape(kRestoreTemp) +
+                                            QStringLiteral("[0-9a-f]{8}(-journal|-wal|-shm)?$"));
+    RemoveLeftovers(QFileInfo(DatabaseFile()).absolutePath(), partial);
+}
+
 bool IsRestoreCandidate(const QString& file)
 {
     if (file.isEmpty())
@@ -329,7 +345,8 @@ FileJobResult RestoreFrom(const QString& file)
         SettingsPassword(ResolvePath(QFileInfo(file).absolutePath(), QString::fromLatin1(kSettingsFileName)));
 
     gDB.Close();
-    const QString temp = sf::UniqueName(folder, QStringLiteral(".DB.qmd.restore."));
+    RemoveRestoreLeftovers();
+    const QString temp = sf::UniqueName(folder, kRestoreTemp);
     QString safety;
     bool linked = false;  // safety is a second name of the live file
     std::vector<std::pair<QString, QString>> moved;  // (from, to), in order

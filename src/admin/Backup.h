@@ -25,6 +25,9 @@ QStringList PhotoFileNames();
 FileJobResult BackupTo(const QString& folder, const QStringList& photos,
                        const std::function<void(int)>& progress = {});
 
+// Removes the copies (and their journals) that restores ended midway left beside the
+// database file.
+void RemoveRestoreLeftovers();
 // An existing ordinary file, not hidden, whose name ends in ".qmd" in any letter case.
 bool IsRestoreCandidate(const QString& file);
 // Puts a copy of file in place of the database file. The copy must open with the

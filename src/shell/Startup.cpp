@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "admin/Backup.h"
 #include "core/modMain.h"
 #include "progressbar/ProgressBar.h"
 #include "shell/AboutFrm.h"
@@ -109,6 +110,8 @@ bool Main()
     } catch (const db::Error& e) {
         FatalError(QString::fromUtf8(e.what()));
     }
+    // The database is this program's now (its run lock): a restore it ended midway is over.
+    RemoveRestoreLeftovers();
     if (!notice.isEmpty())
         ui::Say(notice, QStringLiteral("警告"), ui::MsgIcon::Exclamation);
     ui::Instance<LoginFrm>().Show();

@@ -520,6 +520,38 @@ TEST_F(RestoreTest, AFailedRestoreLeavesTheDatabaseAsItWas)
     }
 }
 
+TEST_F(RestoreTest, ARestoreFirstRemovesTheCopiesRestoresEndedMidwayLeft)
+{
+    // A restore whose copy can neither take its place nor be removed leaves it, under the
+    // name a restore ended midway leaves.
+    SetFault([this](const Event& e) {
+        const bool placing = e.step == Step::Rename && e.path == live;
+        return placing || (e.step == Step::Remove && e.path.contains(".restore.")) ? EACCES : 0;
+    });
+    EXPECT_EQ(Restore(F + "/DB.Qmd"), "");
+    ASSERT_TRUE(LastMessage().text.startsWith("恢复失败")) << LastMessage().text.toStdString();
+    SetFault({});
+    const QStringList left = DbFolderNames().filter(".restore.");
+    ASSERT_EQ(left.size(), 1);
+    WriteFile(dbFolder + "/" + left[0] + "-journal", "its journal");
+    // Names a restore does not make, and a copy outside the database folder, stay.
+    const QStringList others{".DB.qmd.restore.0A1B2C3D", ".DB.qmd.restore.0a1b2c3", ".DB.qmd.restore.0a1b2c3d.bak",
+                             "DB.qmd.restore.0a1b2c3d", "notes"};
+    for (const QString& name : others)
+        WriteFile(dbFolder + "/" + name, "not a restore's");
+    WriteFile(F + "/.DB.qmd.restore.0a1b2c3d", "not in the database folder");
+
+    EXPECT_EQ(Restore(F + "/DB.Qmd"), "");
+    EXPECT_EQ(LastMessage().text, "从指定的备份恢复到当前成功!");
+    QStringList expected = others + QStringList{safety, "DB.qmd", "Pic"};
+    expected.sort();
+    QStringList found = DbFolderNames();
+    found.sort();
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(QFileInfo::exists(F + "/.DB.qmd.restore.0a1b2c3d"));
+    EXPECT_EQ(LiveUsers(), "before");
+}
+
 TEST_F(RestoreTest, WithoutLinksTheLiveFileIsMovedAside)
 {
     // The live file first takes its safety name as a second name; a file system without
