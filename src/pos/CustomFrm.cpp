@@ -13,6 +13,7 @@
 #include "pos/ShootFrm.h"
 
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -158,6 +159,7 @@ void CustomFrm::ClearState()
 {
     Image2->ClearPicture();
     photo_ = QImage();
+    photoTaken_ = false;
     mOldCost = 0;
     lines_.clear();
     mBarCode.clear();
@@ -383,8 +385,10 @@ void CustomFrm::Image1_Click()
     if (!QFileInfo(shot).isFile())
         return;
     const QImage picture = ReadPicture(shot);
-    if (!picture.isNull())
-        SetPhoto(picture);
+    if (picture.isNull())
+        return;
+    SetPhoto(picture);
+    photoTaken_ = true;
 }
 
 bool CustomFrm::CheckInput()
@@ -488,12 +492,16 @@ void CustomFrm::SaveEdit()
     const MemberCard card = ReadCard();
     if (double(card.cost) != mOldCost)
         Say(QStringLiteral("你修改了会费金额,将重新计算有关统计数字!"), QStringLiteral("提示"));
-    PhotoSave photo(card.barCode, photo_, PhotoSave::Unreadable::Keep);
+    // Without a new photo the file stays as it is: written again, a picture that could be
+    // read only in part would change.
+    std::optional<PhotoSave> photo;
+    if (photoTaken_)
+        photo.emplace(card.barCode, photo_);
     if (!UpdateMemberCard(g_CustomID, card, mOldCost)) {
         Say(QStringLiteral("会员号不存在!"));
         return;
     }
-    if (!photo.Finish())
+    if (photo && !photo->Finish())
         Say(QStringLiteral("会员已保存, 但照片文件无法写入!"));
     ui::Use<CustomListFrm>().ReloadCustomItemAll();
     Say(QStringLiteral("修改成功保存!"), QStringLiteral("成功"));
@@ -510,4 +518,5 @@ void CustomFrm::Form_Unloaded()
 {
     lines_.clear();
     photo_ = QImage();
+    photoTaken_ = false;
 }

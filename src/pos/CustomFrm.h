@@ -95,4 +95,5 @@ private:
     double mOldCost = 0;
     std::vector<SaleLine> lines_;  // one per list row, in list order
     QImage photo_;                 // the picture Image2 holds
+    bool photoTaken_ = false;      // photo_ is a snapshot taken in this opening
 };

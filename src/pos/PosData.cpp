@@ -159,8 +159,7 @@ QImage LoadPhoto(const QString& number)
     return ReadPicture(path);
 }
 
-PhotoSave::PhotoSave(const QString& number, const QImage& picture, Unreadable unreadable)
-    : path_(PhotoPath(number)), unreadable_(unreadable)
+PhotoSave::PhotoSave(const QString& number, const QImage& picture) : path_(PhotoPath(number))
 {
     if (path_.isEmpty() || picture.isNull())
         return;
@@ -189,7 +188,7 @@ bool PhotoSave::Finish()
             return true;
         }
         // A card saved without a picture has no photo file.
-        if (!safefile::Exists(path_) || (unreadable_ == Unreadable::Keep && ReadPicture(path_).isNull()))
+        if (!safefile::Exists(path_))
             return true;
         safefile::Remove(path_);
         safefile::FlushFolder(QFileInfo(path_).absolutePath());

@@ -75,14 +75,11 @@ QImage ReadPicture(const QString& path);
 // A photo save that follows the card's commit: the constructor writes the new picture to
 // a hidden file beside the photo and flushes it (throws when it cannot); Finish, after the
 // commit, puts it in place in one rename, or removes the old photo when the card has no
-// picture, and flushes the folder. An unfinished save leaves the old photo as it was. An
-// edit keeps a photo file that cannot be read (damaged, or a format without a reader)
-// when no new picture replaces it: the card showed none, so none was dropped. An add
-// removes whatever an earlier card left.
+// picture (an add removes whatever an earlier card left), and flushes the folder. An
+// unfinished save leaves the old photo as it was.
 class PhotoSave {
 public:
-    enum class Unreadable { Remove, Keep };
-    PhotoSave(const QString& number, const QImage& picture, Unreadable unreadable = Unreadable::Remove);
+    PhotoSave(const QString& number, const QImage& picture);
     ~PhotoSave();
     PhotoSave(const PhotoSave&) = delete;
     PhotoSave& operator=(const PhotoSave&) = delete;
@@ -90,6 +87,5 @@ public:
 
 private:
     QString path_;
-    Unreadable unreadable_;
     std::unique_ptr<safefile::Staged> file_;
 };

@@ -5,10 +5,14 @@
 #include "pos/PosData.h"
 #include "pos/RecordsRules.h"
 #include "pos/ShootFrm.h"
+#include "platform/file/SafeFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace {
 
@@ -319,19 +323,52 @@ TEST_F(MemberTest, CardSavedWithoutAPictureHasNoPhotoFile)
     EXPECT_TRUE(PicFiles().isEmpty());
 }
 
-TEST_F(MemberTest, AnEditKeepsAPhotoFileThatCannotBeRead)
+// A 24-bit bitmap of 40 x 30 pixels (3,654 bytes) cut to its first half: the reader
+// decodes part of it and makes up the rest.
+QByteArray CutShortBitmap()
+{
+    QImage picture(40, 30, QImage::Format_RGB888);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 6, y * 8, (x + y) * 3));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    return bytes.size() == 3654 ? bytes.left(1827) : QByteArray("not a 24-bit bitmap");
+}
+
+QByteArray PngPhoto()
+{
+    QImage picture(12, 9, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST_F(MemberTest, AnEditWithoutANewPhotoLeavesTheFileByteForByte)
 {
     const QByteArray damaged("BM\x36\x00\x00\x00 cut short", 16);
+    const QByteArray cutShort = CutShortBitmap();
+    ASSERT_EQ(cutShort.size(), 1827);
+    ASSERT_FALSE(QImage::fromData(cutShort).isNull());  // partly decodable
     enum Left { Kept, Replaced, Removed };
     struct Case {
         CustomOperate operate;
+        QByteArray file;
         bool newPhoto;
         Left left;
     };
     const Case cases[] = {
-        {CustomOperate::Edit, false, Kept},  // a name change: the card showed no picture, none was dropped
-        {CustomOperate::Edit, true, Replaced},
-        {CustomOperate::Add, false, Removed},  // left by an earlier card of the number
+        {CustomOperate::Edit, damaged, false, Kept},  // a name change: the card showed no picture, none was dropped
+        {CustomOperate::Edit, cutShort, false, Kept},  // written again it would hold rows it never had
+        {CustomOperate::Edit, PngPhoto(), false, Kept},
+        {CustomOperate::Edit, damaged, true, Replaced},
+        {CustomOperate::Edit, cutShort, true, Replaced},
+        {CustomOperate::Add, damaged, false, Removed},  // left by an earlier card of the number
     };
     for (const Case& c : cases) {
         const QString number = QStringLiteral("P%1").arg(&c - cases);
@@ -339,11 +376,11 @@ TEST_F(MemberTest, AnEditKeepsAPhotoFileThatCannotBeRead)
         const QString file = Pic() + number + ".jpg";
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(damaged);
+        out.write(c.file);
         out.close();
         const bool edit = c.operate == CustomOperate::Edit;
         CustomFrm& f = OpenCard(c.operate, edit ? AddMember(number, "2025-1-1") : QString());
-        EXPECT_TRUE(f.Image1->pixmap().isNull());
+        EXPECT_EQ(f.Image1->pixmap().isNull(), c.file == damaged);
         if (edit)
             f.txtName->SetText("改名");
         else
@@ -359,11 +396,63 @@ TEST_F(MemberTest, AnEditKeepsAPhotoFileThatCannotBeRead)
         switch (c.left) {
         case Kept:
             ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-            EXPECT_EQ(in.readAll(), damaged);
+            EXPECT_TRUE(in.readAll() == c.file);
             break;
         case Replaced: EXPECT_EQ(LoadPhoto(number).size(), QSize(64, 48)); break;
         case Removed: EXPECT_FALSE(in.exists()); break;
         }
+        EXPECT_EQ(PicFiles().filter(number).size(), c.left == Removed ? 0 : 1);  // no hidden copy left
+    }
+}
+
+TEST_F(MemberTest, APhotoThatCannotBePutInPlaceStillSavesTheCard)
+{
+    struct FailingPhoto {  // the file layer refuses every step on the card's photo file
+        explicit FailingPhoto(safefile::Step step)
+        {
+            safefile::SetHook({[step](const safefile::Event& e) {
+                                   return e.step == step && e.path.endsWith("/F1.jpg") ? EIO : 0;
+                               },
+                               {}});
+        }
+        ~FailingPhoto() { safefile::SetHook({}); }
+    };
+    struct Case {
+        CustomOperate operate;
+        bool newPhoto;
+        safefile::Step step;  // the step that fails
+        const char* done;
+    };
+    const Case cases[] = {
+        {CustomOperate::Add, true, safefile::Step::Rename, "成功保存!"},
+        {CustomOperate::Edit, true, safefile::Step::Rename, "修改成功保存!"},
+        {CustomOperate::Add, false, safefile::Step::Remove, "成功保存!"},  // an earlier card's photo stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        gDB.Execute("delete from tCustomer");
+        WritePhoto(Pic() + "F1.jpg", {10, 10});
+        const bool edit = c.operate == CustomOperate::Edit;
+        CustomFrm& f = OpenCard(c.operate, edit ? AddMember("F1", "2025-1-1") : QString());
+        if (edit)
+            f.txtName->SetText("改名");
+        else
+            Fill(f, "F1", "改名", "1970", "2025-1-1", "0");
+        if (c.newPhoto) {
+            SnapshotOnNextShoot({64, 48});
+            f.Image1_Click();
+        }
+        const std::size_t before = script.Messages().size();
+        {
+            FailingPhoto failing(c.step);
+            f.cmdSave->click();
+        }
+        EXPECT_EQ(Texts(before), (QStringList{"会员已保存, 但照片文件无法写入!", c.done}));
+        EXPECT_EQ(script.Messages()[before].title, "错误");
+        EXPECT_FALSE(f.IsLoaded());
+        EXPECT_EQ(Scalar("select Name1 from tCustomer where BarCode='F1'"), "改名");
+        EXPECT_EQ(LoadPhoto("F1").size(), QSize(10, 10));
+        EXPECT_EQ(PicFiles(), QStringList{"F1.jpg"});
     }
 }
 
