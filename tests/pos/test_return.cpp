@@ -219,4 +219,40 @@ TEST_F(ReturnTest, ALineTakenBackMeanwhileIsRefusedWithNothingWritten)
     EXPECT_EQ(f.ctList2->ListCount(), 0);
 }
 
+TEST_F(ReturnTest, PicksThatCannotAllGoBackWriteNothing)
+{
+    const qint64 sale = saleId.toLongLong();
+    ASSERT_GT(CommitSale({"", "", false, {SaleLineOf(*GoodsByBarCode("b"))}}), sale);
+    const qint64 first = LineId(0).toLongLong(), second = LineId(1).toLongLong(), third = LineId(2).toLongLong();
+    const qint64 otherLine = LineId(3).toLongLong();
+    auto pick = [&](qint64 line, qint64 goods) { return ReturnPick{line, goods, "耐克", "42", 10}; };
+    ASSERT_TRUE(CommitReturn(sale, "0012", {pick(third, goodsA)}));
+    const qint64 returnLine = Scalar("select max(ID) from tSaleGoods").toLongLong();
+    const DayFigures before = DayTotals();
+    const QString rows = Scalar("select group_concat(ID || '/' || nReturn, ' ') from tSaleGoods");
+    const QString counters = Scalar("select group_concat(ReturnCount, ' ') from tGoods");
+    const QString figures = Scalar("select nReturn || '/' || nReturnMoney || '/' || nCash from tTongJi");
+
+    struct Case {
+        const char* what;
+        std::vector<ReturnPick> picks;
+    };
+    const Case cases[] = {
+        {"nothing picked", {}},
+        {"one line picked twice", {pick(first, goodsA), pick(first, goodsA)}},
+        {"a line, then one taken back before", {pick(second, goodsB), pick(third, goodsA)}},
+        {"a return line", {pick(returnLine, goodsA)}},
+        {"a line of another sale", {pick(otherLine, goodsB)}},
+        {"a line that is not there", {pick(returnLine + 100, goodsA)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(CommitReturn(sale, "0012", c.picks));
+        EXPECT_EQ(Scalar("select group_concat(ID || '/' || nReturn, ' ') from tSaleGoods"), rows);
+        EXPECT_EQ(Scalar("select group_concat(ReturnCount, ' ') from tGoods"), counters);
+        EXPECT_EQ(Scalar("select nReturn || '/' || nReturnMoney || '/' || nCash from tTongJi"), figures);
+        EXPECT_EQ(DayTotals(), before);
+    }
+}
+
 }  // namespace
