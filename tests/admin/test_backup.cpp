@@ -70,6 +70,19 @@ int Mode(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
+// Overwrites part of a page in the middle of a database file; its first page, with the
+// key's salt and the list of tables, stays whole.
+void DamageMiddlePage(const QString& file)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << file.toStdString();
+    const qint64 page = 4096;
+    const qint64 at = f.size() / page / 2 * page + 512;
+    ASSERT_GT(at, 2 * page);
+    f.seek(at);
+    f.write(QByteArray(64, '\x55'));
+}
+
 class BackupTest : public AdminTest {
 protected:
     void SetUp() override
@@ -97,6 +110,13 @@ protected:
     }
 
     void WritePhoto(const QString& name, const QByteArray& data) { WriteFile(PictureFolder() + name, data); }
+
+    // Rows enough for a file of a few hundred pages.
+    void Pad()
+    {
+        gDB.Execute("insert into tSetting (Key, Note) with recursive n(i) as (select 1 union all select i+1 from n "
+                    "where i<2000) select 'pad', printf('%.1000c', 'x') from n");
+    }
 
     // The login names in a database file opened with a password, joined by ",".
     static QString Users(const QString& file, const QString& key)
@@ -328,6 +348,23 @@ TEST_F(BackupTest, AFailedBackupLeavesTheEarlierOneAndReopens)
     EXPECT_EQ(ReadAll(live).toHex(), liveBytes);
 }
 
+TEST_F(BackupTest, ABackupWhoseCopyIsDamagedFails)
+{
+    ASSERT_EQ(BackupTo(F, PhotoFileNames()).error, "");
+    const auto earlier = Snapshot(F);
+    Pad();
+    // The copy is damaged on its way to the disk, after it was written and before it is checked.
+    SetFault([](const Event& e) {
+        if (e.step == Step::Flush && e.path.contains("/.DB.Qmd."))
+            DamageMiddlePage(e.path);
+        return 0;
+    });
+    const FileJobResult r = BackupTo(F, PhotoFileNames());
+    EXPECT_TRUE(r.error.startsWith("备份失败,原有的备份没有改变")) << r.error.toStdString();
+    EXPECT_TRUE(Snapshot(F) == earlier);
+    EXPECT_EQ(LiveUsers(), "before");
+}
+
 TEST_F(BackupTest, TheWindowReportsAFailureAndNeverSuccess)
 {
     SetFault([](const Event& e) { return e.step == Step::Write ? ENOSPC : 0; });
@@ -550,6 +587,52 @@ TEST_F(RestoreTest, ARestoreFirstRemovesTheCopiesRestoresEndedMidwayLeft)
     EXPECT_EQ(found, expected);
     EXPECT_TRUE(QFileInfo::exists(F + "/.DB.qmd.restore.0a1b2c3d"));
     EXPECT_EQ(LiveUsers(), "before");
+}
+
+TEST_F(RestoreTest, ABackupWithADamagedPageIsRefused)
+{
+    Pad();
+    ASSERT_EQ(BackupTo(F, PhotoFileNames()).error, "");
+    gDB.Execute("delete from tSetting where Key='pad'");
+    DamageMiddlePage(F + "/DB.Qmd");
+    ASSERT_EQ(Users(F + "/DB.Qmd", password), "before,after");  // it opens with its key, its tables all there
+    AddOperator("later", "p");
+    const QByteArray liveBytes = ReadAll(live);
+
+    EXPECT_EQ(Restore(F + "/DB.Qmd"), "");
+    EXPECT_EQ(LastMessage().text, "所选文件不是本程序的数据库,或无法用本程序的口令打开,数据库没有改变!");
+    EXPECT_TRUE(ReadAll(live) == liveBytes);
+    EXPECT_EQ(DbFolderNames(), (QStringList{"DB.qmd", "Pic"}));
+    EXPECT_EQ(LiveUsers(), "before,after,later");
+}
+
+TEST_F(RestoreTest, ANewFileThatCannotBeOpenedInPlaceGivesTheOldOneBack)
+{
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "with links" : "moved aside");
+        const QByteArray liveBytes = ReadAll(live);
+        // Once the new file has taken the live file's name, it no longer opens.
+        SetFault([&](const Event& e) {
+            if (e.step == Step::Link && !links)
+                return EPERM;
+            if (e.step == Step::FlushFolder && e.path == dbFolder && QFileInfo::exists(dbFolder + "/" + safety)) {
+                QFile f(live);
+                if (f.open(QIODevice::ReadWrite))
+                    f.write(QByteArray(16, '\x55'));  // the key's salt
+            }
+            return 0;
+        });
+        EXPECT_EQ(Restore(F + "/DB.Qmd"), "");
+        SetFault({});
+        EXPECT_TRUE(LastMessage().text.startsWith("恢复失败,数据库没有改变:\n")) << LastMessage().text.toStdString();
+        EXPECT_EQ(LastMessage().title, "错误");
+        EXPECT_TRUE(ReadAll(live) == liveBytes);
+        EXPECT_EQ(DbFolderNames(), (QStringList{"DB.qmd", "Pic"}));
+        EXPECT_EQ(LiveUsers(), "before,after");
+        AddOperator("works", "p");
+        EXPECT_EQ(Users(live, password), "before,after,works");
+        gDB.Execute("delete from tUser where UserName='works'");
+    }
 }
 
 TEST_F(RestoreTest, WithoutLinksTheLiveFileIsMovedAside)
