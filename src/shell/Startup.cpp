@@ -110,7 +110,7 @@ bool Main()
     } catch (const db::Error& e) {
         FatalError(QString::fromUtf8(e.what()));
     }
-    // The database is this program's now (its run lock): a restore it ended midway is over.
+    // The run lock is ours: no restore runs, so a restore's copy beside the database is a leftover.
     RemoveRestoreLeftovers();
     if (!notice.isEmpty())
         ui::Say(notice, QStringLiteral("警告"), ui::MsgIcon::Exclamation);
