@@ -289,6 +289,25 @@ TEST(ListRows, CellsStayWholeThroughAppendRewriteAndRemove)
     EXPECT_EQ(row(3), (QStringList{"last"}));
 }
 
+// A cell past a row's end reads as empty, also where the next row's text follows in the
+// same block (the first block holds the first row alone): past the last cell of a row, and
+// the first cell of a row with no cells.
+TEST(ListRows, NoCellPastARowsEnd)
+{
+    ui::ListRows rows(std::vector<QStringList>{{"alone"}, {"a", "b"}, {}, {"c", "d", "e"}, {}});
+    rows.SetText(1, 1, "x");  // written again after the others, in the same block
+    rows.Add({"f"});
+    const struct {
+        int row, col;
+        const char* text;
+    } cases[] = {
+        {0, 1, ""},  {1, 1, "x"}, {1, 2, ""}, {1, -1, ""}, {2, 0, ""},
+        {2, 1, ""},  {3, 2, "e"}, {3, 3, ""}, {4, 0, ""},  {5, 0, "f"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rows.Text(c.row, c.col).toString().toStdString(), c.text) << c.row << ", " << c.col;
+}
+
 // The main window's sales list: nine columns in list units keep their widths in the
 // design's list (which then scrolls sideways) and widen in proportion to fill a wider list.
 TEST(ListUnits, MainWindowColumnsFitAndFill)
