@@ -29,6 +29,7 @@ void SettingFrm::Build()
     SetBorder(ui::Border::FixedSingle);
     SetClientSizeTwips(4695, 4080);
     SetStartPos(ui::StartPos::CenterScreen);
+    SetCloseBoxOnly();
     QWidget* c = Client();
 
     Command6 = new ui::Button(c, "Command6", QStringLiteral("删"), 4080, 3480, 375, 375);

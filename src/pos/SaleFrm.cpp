@@ -31,6 +31,7 @@ void SaleFrm::Build()
     SetBorder(ui::Border::FixedToolWindow);
     SetClientSizeTwips(kClientWidth, kClientHeightLines);
     SetStartPos(ui::StartPos::CenterScreen);
+    SetCloseBoxOnly();
     QWidget* c = Client();
 
     cmdReturn = new ui::Button(c, "cmdReturn", QStringLiteral("执行退货"), 3240, 6480, 1215, 375);

@@ -11,6 +11,7 @@ void AboutFrm::Build()
     SetBorder(ui::Border::FixedSingle);
     SetClientSizeTwips(6000, 4140);
     SetStartPos(ui::StartPos::CenterScreen);
+    SetCloseBoxOnly();
     SetIcon(AppIcon());
     QWidget* c = Client();
     Picture = new ui::PictureBox(c, "Picture", 0, 0, 6000, 4200);

@@ -6,6 +6,7 @@
 #include "core/Convert.h"
 #include "shell/LoginFrm.h"
 #include "shell/MainFrm.h"
+#include "pos/SaleFrm.h"
 #include "core/Settings.h"
 #include "core/modMD5.h"
 
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -308,6 +310,39 @@ TEST_F(WindowsTest, HelpAndAboutOpenTheBrowser)
     EXPECT_EQ(script.Messages()[0].title, "错误：");
     EXPECT_EQ(script.Messages()[0].icon, ui::MsgIcon::Critical);
     EXPECT_EQ(script.OpenedUrls().back(), ReadAppSettings().webUrl);
+}
+
+// Without a window manager, Esc closes the windows whose only way out is the close box (the
+// About box, a sale's detail, the dictionary), from the control that has the focus; with
+// one, Esc leaves them open.
+TEST_F(WindowsTest, WithoutAWindowManagerEscClosesTheWindowsWithOnlyACloseBox)
+{
+    gUserName = "管理员";
+    MainFrm& m = ui::Use<MainFrm>();
+    m.Show();
+    const std::vector<std::pair<const char*, std::function<void()>>> openers = {
+        {"about", [&] { m.MenuItem("AboutMeMenu")->trigger(); }},
+        {"sale detail", [&] { SaleFrm::Open("1", &m); }},
+        {"dictionary", [&] { m.MenuItem("DictMenu")->trigger(); }},
+    };
+    for (const bool windowManager : {false, true}) {
+        ui::SetHasWindowManager(windowManager);
+        for (const auto& [name, open] : openers) {
+            SCOPED_TRACE(std::string(name) + (windowManager ? ", window manager" : ", none"));
+            bool escaped = false, shown = false;
+            script.OnModal([&](ui::Form& f) {
+                shown = f.IsVisible();
+                QWidget* focus = f.Window()->focusWidget();
+                Key(focus ? focus : f.Window(), Qt::Key_Escape);
+                escaped = !f.IsLoaded();
+            });
+            open();
+            EXPECT_TRUE(shown);
+            EXPECT_EQ(escaped, !windowManager);
+        }
+    }
+    ui::SetHasWindowManager(std::nullopt);
+    EXPECT_TRUE(script.Messages().empty());
 }
 
 TEST_F(WindowsTest, ClosingQuestion)

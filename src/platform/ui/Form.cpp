@@ -108,6 +108,12 @@ protected:
             } else if (e->key() == Qt::Key_Escape) {
                 b = form_->cancel_;
                 handled = b != nullptr;
+                if (!b && form_->closeBoxOnly_ && !HasWindowManager()) {
+                    // Nobody draws the close box: Esc stands for it.
+                    e->accept();
+                    close();
+                    return;
+                }
             }
             if (handled) {
                 e->accept();
@@ -158,11 +164,35 @@ void FocusFirst(QWidget* window)
         first->setFocus(Qt::TabFocusReason);
 }
 
-// Whether a window manager places, frames and maximises the windows. An X server may run
-// this program alone: no window manager has then announced itself on the root window.
-// Other platforms manage their windows themselves.
+std::optional<bool>& WindowManagerGiven()
+{
+    static std::optional<bool> given;
+    return given;
+}
+
+// The frame a window manager would put around a window of this border, in pixels (both
+// sides, and the title bar with both edges): the window layouts' margins allow for it.
+QSize NominalFrame(Border border)
+{
+    switch (border) {
+    case Border::Sizable: return {8, 38};
+    case Border::FixedSingle: return {6, 36};
+    case Border::FixedToolWindow:
+    case Border::SizableToolWindow: break;
+    }
+    return {6, 23};
+}
+
+} // namespace
+
+void SetHasWindowManager(std::optional<bool> has) { WindowManagerGiven() = has; }
+
+// Without a window manager no window has announced itself on the X root window. Other
+// platforms manage their windows themselves.
 bool HasWindowManager()
 {
+    if (WindowManagerGiven())
+        return *WindowManagerGiven();
     auto* x11 = QGuiApplication::platformName() == QLatin1String("xcb")
                     ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
                     : nullptr;
@@ -192,21 +222,6 @@ bool HasWindowManager()
     return wm != XCB_NONE && named(wm) == wm;
 }
 
-// The frame a window manager would put around a window of this border, in pixels (both
-// sides, and the title bar with both edges): the window layouts' margins allow for it.
-QSize NominalFrame(Border border)
-{
-    switch (border) {
-    case Border::Sizable: return {8, 38};
-    case Border::FixedSingle: return {6, 36};
-    case Border::FixedToolWindow:
-    case Border::SizableToolWindow: break;
-    }
-    return {6, 23};
-}
-
-} // namespace
-
 Form::Form() { Forms().push_back(this); }
 
 Form::~Form()
@@ -226,6 +241,7 @@ void Form::Load()
     window_ = new FormWindow(this);
     placed_ = false;
     state_ = WindowState::Normal;
+    closeBoxOnly_ = false;
     ApplyFlags();
     try {
         Build();
@@ -420,6 +436,12 @@ void Form::SetCancelButton(Button* button)
 {
     Load();
     cancel_ = button;
+}
+
+void Form::SetCloseBoxOnly()
+{
+    Load();
+    closeBoxOnly_ = true;
 }
 
 QMenuBar* Form::MenuBar()

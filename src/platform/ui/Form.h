@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace ui {
 
@@ -52,6 +53,9 @@ public:
     void SetCancelButton(Button* button);   // nullptr: Esc does nothing
     Button* DefaultButton() const;
     Button* CancelButton() const;
+    // The window has no exit button: the title bar's close box is its only way out. Where no
+    // window manager draws that box, Esc does what it does; with one, Esc does nothing.
+    void SetCloseBoxOnly();
 
     QMenuBar* MenuBar();                      // created on first call, above the client area
     QMenu* AddPopupMenu(const QString& name);  // a menu outside the menu bar
@@ -101,6 +105,7 @@ private:
     int clientW_ = -1, clientH_ = -1;  // pixels; -1 = not set
     bool placed_ = false;
     bool unloading_ = false;
+    bool closeBoxOnly_ = false;
 };
 
 namespace detail {
@@ -138,6 +143,12 @@ T& Use()
     form.Load();
     return form;
 }
+
+// Whether a window manager places, frames and closes the windows: an X server may run this
+// program alone.
+bool HasWindowManager();
+// Tests: the answer to give instead of asking the display; std::nullopt asks it again.
+void SetHasWindowManager(std::optional<bool> has);
 
 // Unloads every loaded form. Each form's Form_Unload runs, but a cancel is ignored; a form
 // that calls this from its own Form_Unload finishes its own unload as usual.

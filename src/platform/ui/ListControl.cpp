@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -99,11 +100,16 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyleOptionViewItem opt = option;
+        // The focus frame is drawn on the selected row only: on another row it would suggest
+        // a selection the list does not have.
+        QStyleOptionViewItem shown = option;
+        if (!(shown.state & QStyle::State_Selected))
+            shown.state &= ~QStyle::State_HasFocus;
+        QStyleOptionViewItem opt = shown;
         initStyleOption(&opt, index);
         if (opt.displayAlignment != (Qt::AlignLeft | Qt::AlignVCenter) ||
             opt.features != QStyleOptionViewItem::HasDisplay) {
-            QStyledItemDelegate::paint(painter, option, index);
+            QStyledItemDelegate::paint(painter, shown, index);
             return;
         }
         const QWidget* widget = opt.widget;
@@ -278,6 +284,45 @@ void ListControl::SetCellText(int row, int col, const QString& text)
 {
     if (row >= 0 && row < ListCount() && col >= 1)
         model_->SetCell(row, col - 1, text);
+}
+
+void ListControl::keyPressEvent(QKeyEvent* e)
+{
+    // With nothing selected, a move starts from outside the list: it selects the first row
+    // (End the last), not a neighbour of the cell that holds the focus.
+    if (ListIndex() < 0 && ListCount() > 0 && ColumnCount() > 0 &&
+        (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        switch (e->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+        case Qt::Key_Home:
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp:
+        case Qt::Key_Space:
+        case Qt::Key_Select:
+            SetListIndex(0);
+            e->accept();
+            return;
+        case Qt::Key_End:
+            SetListIndex(ListCount() - 1);
+            e->accept();
+            return;
+        default:
+            break;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}
+
+QModelIndex ListControl::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // Rows, not cells: Home and End go to the first and the last row, as in a list box, and
+    // stay in the focus cell's column (the list does not scroll sideways).
+    if ((action == MoveHome || action == MoveEnd) && ListCount() > 0) {
+        const QModelIndex current = currentIndex();
+        return model_->index(action == MoveHome ? 0 : ListCount() - 1, current.isValid() ? current.column() : 0);
+    }
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void ListControl::mouseDoubleClickEvent(QMouseEvent* e)

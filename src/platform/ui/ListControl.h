@@ -1,6 +1,8 @@
 // A read-only list of records: a header with column titles, rows of text cells, whole-row
-// single selection. Rows live in a table model over one block of text (ListRows), so large
-// lists fill, scroll and go at once.
+// single selection. Home and End go to the first and the last row. With no row selected,
+// the first move key selects the first row (End the last), and no row but the selected one
+// shows the focus frame. Rows live in a table model over one block of text (ListRows), so
+// large lists fill, scroll and go at once.
 //
 // Column widths are in list units of 15 twips (a pixel at 96 dpi), so they scale with the
 // window's twips: 75 units hold a full date, 120 a date with a time of day, 100 a 13-digit
@@ -53,6 +55,8 @@ public:
 
 protected:
     bool viewportEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 

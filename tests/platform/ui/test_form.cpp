@@ -418,6 +418,74 @@ TEST_F(UiFixture, EnterAndEscRunTheDesignedButtonsOnly)
     }
 }
 
+// A window whose only way out is its close box, with a text box, a list and a button.
+class CloseBoxFrm : public ui::Form {
+public:
+    bool closeBoxOnly = true;
+    bool keep = false;  // Form_Unload cancels
+    int unloadAsks = 0;
+    ui::TextBox* txtA = nullptr;
+    ui::ListControl* ctList1 = nullptr;
+    ui::Button* cmdDo = nullptr;
+
+protected:
+    void Build() override
+    {
+        SetClientSizeTwips(4000, 3000);
+        if (closeBoxOnly)
+            SetCloseBoxOnly();
+        txtA = new ui::TextBox(Client(), "txtA", "", 120, 120, 1500, 300);
+        ctList1 = new ui::ListControl(Client(), "ctList1", 120, 540, 3000, 1200);
+        ctList1->SetColumns({{"No", 30}, {"Name", 75}});
+        ctList1->AddItem("1;a");
+        cmdDo = new ui::Button(Client(), "cmdDo", "Do", 120, 1900, 900, 400);
+    }
+    void Form_Unload(bool& cancel) override
+    {
+        ++unloadAsks;
+        cancel = keep;
+    }
+    void Form_Unloaded() override { txtA = nullptr, ctList1 = nullptr, cmdDo = nullptr; }
+};
+
+// Where no window manager draws the close box, Esc does what it does in a window whose only
+// way out it is, wherever the focus is: the unload is asked and may be refused. With a
+// window manager, or in a window that has another way out, Esc does nothing by itself.
+TEST_F(UiFixture, WithoutAWindowManagerEscStandsForTheCloseBox)
+{
+    struct Case {
+        const char* name;
+        bool windowManager, closeBoxOnly, keep;
+        bool closed;
+    } cases[] = {
+        {"no window manager", false, true, false, true},
+        {"no window manager, unload refused", false, true, true, false},
+        {"window manager", true, true, false, false},
+        {"no window manager, another way out", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::SetHasWindowManager(c.windowManager);
+        for (const char* target : {"txtA", "ctList1", "cmdDo", "window"}) {
+            SCOPED_TRACE(target);
+            CloseBoxFrm& f = ui::Instance<CloseBoxFrm>();
+            f.closeBoxOnly = c.closeBoxOnly;
+            f.keep = c.keep;
+            f.unloadAsks = 0;
+            f.Show();
+            QWidget* w = std::string(target) == "window" ? f.Window()
+                                                         : f.Window()->findChild<QWidget*>(target);
+            ASSERT_NE(w, nullptr);
+            QTest::keyClick(w, Qt::Key_Escape);
+            EXPECT_EQ(f.IsLoaded(), !c.closed);
+            EXPECT_EQ(f.unloadAsks, c.closeBoxOnly && !c.windowManager ? 1 : 0);
+            f.keep = false;
+            f.Unload();
+        }
+    }
+    ui::SetHasWindowManager(std::nullopt);
+}
+
 TEST_F(UiFixture, DefaultButtonFollowsTheFocus)
 {
     KeysFrm& f = ui::Use<KeysFrm>();

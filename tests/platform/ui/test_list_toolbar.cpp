@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -164,6 +165,87 @@ TEST_F(ListTest, CellsLookAsTheStyleDrawsThem)
     list->setItemDelegate(ours);
 }
 
+// A list opens with nothing selected. The first move key selects the first row (End the
+// last) wherever the focus cell is: where the focus came by Tab, and where a Ctrl+click
+// took the selection off row 5. With a row selected the keys move from it; Home and End go
+// to the first and the last row.
+TEST_F(ListTest, FirstKeyWithNothingSelectedSelectsTheFirstRow)
+{
+    for (int i = 1; i <= 60; ++i)  // more than a page
+        list->AddItem(QString::number(i) + ";10:00;M;" + QString::number(i));
+    QLineEdit other(&window);
+    other.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    struct Case {
+        const char* name;
+        bool deselectedByMouse;
+        int selected;
+        Qt::Key key;
+        int expected;
+    } cases[] = {
+        {"down", false, -1, Qt::Key_Down, 0},
+        {"up", false, -1, Qt::Key_Up, 0},
+        {"home", false, -1, Qt::Key_Home, 0},
+        {"page down", false, -1, Qt::Key_PageDown, 0},
+        {"page up", false, -1, Qt::Key_PageUp, 0},
+        {"space", false, -1, Qt::Key_Space, 0},
+        {"end", false, -1, Qt::Key_End, 59},
+        {"down after ctrl+click", true, -1, Qt::Key_Down, 0},
+        {"up after ctrl+click", true, -1, Qt::Key_Up, 0},
+        {"down from row 3", false, 3, Qt::Key_Down, 4},
+        {"up from row 3", false, 3, Qt::Key_Up, 2},
+        {"home from row 3", false, 3, Qt::Key_Home, 0},
+        {"end from row 3", false, 3, Qt::Key_End, 59},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        other.setFocus(Qt::TabFocusReason);
+        list->SetListIndex(c.selected);
+        list->setFocus(Qt::TabFocusReason);
+        if (c.deselectedByMouse) {
+            const QPoint row5 = list->visualRect(list->model()->index(5, 1)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row5);
+            ASSERT_EQ(list->ListIndex(), 5);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, row5);
+        }
+        ASSERT_EQ(list->ListIndex(), c.selected);
+        QTest::keyClick(list, c.key);
+        EXPECT_EQ(list->ListIndex(), c.expected);
+    }
+    list->Clear();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->ListIndex(), -1);
+}
+
+// The focus frame shows on the selected row only: a focused list with nothing selected
+// (focus by Tab, or the selection taken off by Ctrl+click) looks as it does unfocused.
+TEST_F(ListTest, NoFocusFrameOffTheSelectedRow)
+{
+    for (int i = 1; i <= 5; ++i)
+        list->AddItem(QString::number(i) + ";10:00;M;" + QString::number(i));
+    QLineEdit other(&window);
+    other.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other.setFocus();
+    QApplication::processEvents();
+    const QImage unfocused = list->viewport()->grab().toImage();
+
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->viewport()->grab().toImage(), unfocused);
+
+    const QPoint row2 = list->visualRect(list->model()->index(2, 1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row2);
+    ASSERT_EQ(list->ListIndex(), 2);
+    EXPECT_NE(list->viewport()->grab().toImage(), unfocused);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, row2);
+    ASSERT_EQ(list->ListIndex(), -1);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->viewport()->grab().toImage(), unfocused);
+}
+
 // Rows written cell by cell and in parts, joined from two batches, then rewritten and
 // removed: every cell keeps its own text.
 TEST(ListRows, CellsStayWholeThroughAppendRewriteAndRemove)
@@ -205,6 +287,25 @@ TEST(ListRows, CellsStayWholeThroughAppendRewriteAndRemove)
     EXPECT_EQ(row(1), (QStringList{"-9007199254740993", "x"}));
     first.Add({"last"});  // after rewrites, new rows still find their cells
     EXPECT_EQ(row(3), (QStringList{"last"}));
+}
+
+// A cell past a row's end reads as empty, also where the next row's text follows in the
+// same block (the first block holds the first row alone): past the last cell of a row, and
+// the first cell of a row with no cells.
+TEST(ListRows, NoCellPastARowsEnd)
+{
+    ui::ListRows rows(std::vector<QStringList>{{"alone"}, {"a", "b"}, {}, {"c", "d", "e"}, {}});
+    rows.SetText(1, 1, "x");  // written again after the others, in the same block
+    rows.Add({"f"});
+    const struct {
+        int row, col;
+        const char* text;
+    } cases[] = {
+        {0, 1, ""},  {1, 1, "x"}, {1, 2, ""}, {1, -1, ""}, {2, 0, ""},
+        {2, 1, ""},  {3, 2, "e"}, {3, 3, ""}, {4, 0, ""},  {5, 0, "f"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rows.Text(c.row, c.col).toString().toStdString(), c.text) << c.row << ", " << c.col;
 }
 
 // The main window's sales list: nine columns in list units keep their widths in the
