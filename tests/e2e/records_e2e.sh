@@ -54,7 +54,7 @@ renewal_path() {
   xdotool type --delay 30 "99.5"
   shot renewal_fee
   keys Return
-  sleep 0.5
+  wait_for "成功" >/dev/null
   shot renewal_done
   keys Return  # 充值成功!
   wait_gone "会员续费"
