@@ -31,6 +31,7 @@ records_path() {
   shot sales_records_member
   keys Escape
   wait_gone "销售记录"
+  wait_for "rodOVEraV1.0" >/dev/null
   menu 2 1  # 【查看】 销售统计
   wait_for "统计信息" >/dev/null
   sleep 0.5
@@ -58,6 +59,7 @@ renewal_path() {
   shot renewal_done
   keys Return  # 充值成功!
   wait_gone "会员续费"
+  wait_for "会员管理列表" >/dev/null
   shot member_list_renewed
   keys Tab space  # 续费记录, next after 续费
   wait_for "会员续费记录" >/dev/null
