@@ -1,10 +1,14 @@
-// The power-cut model counts a file or folder as on the disk once the file layer reports
-// its flush. Here the system calls themselves are seen: this program is linked with
-// fsync and fdatasync wrapped, every call recorded with the file it was made on, and
-// each flush the file layer reports must be one of those calls, made on that same file
-// or folder between the step's start and its report.
+// The power-cut model counts a file or folder as on the disk once it is told of its
+// flush: by the file layer for the program's own files, by the engine's file layer for the
+// database and its journal. Here the system calls themselves are seen: this program
+// defines fsync and fdatasync, recording the file of each call before the system's own
+// runs, and each flush the model is told of must be one of those calls, made on that same
+// file or folder since the step before it.
+#include "FaultVfs.h"
+
 #include "admin/Backup.h"
 #include "core/Settings.h"
+#include "core/modMain.h"
 #include "pos/PosData.h"
 #include "platform/file/SafeFile.h"
 #include "support/AppFixture.h"
@@ -16,6 +20,9 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <dlfcn.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,29 +38,58 @@ struct Sync {
     int result;
 };
 
+std::mutex& SyncMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
 std::vector<Sync>& Syncs()
 {
     static std::vector<Sync> syncs;
     return syncs;
 }
 
-int Record(int fd, int result)
+std::size_t SyncCount()
 {
-    const int saved = errno;
+    std::lock_guard<std::mutex> lock(SyncMutex());
+    return Syncs().size();
+}
+
+using SyncCall = int (*)(int);
+
+int Record(int fd, SyncCall real)
+{
     struct stat st {};
-    if (::fstat(fd, &st) == 0)
+    const bool known = ::fstat(fd, &st) == 0;
+    const int result = real(fd);
+    const int saved = errno;
+    if (known) {
+        std::lock_guard<std::mutex> lock(SyncMutex());
         Syncs().push_back({st.st_dev, st.st_ino, st.st_mode, result});
+    }
     errno = saved;
     return result;
 }
 
+SyncCall System(const char* name)
+{
+    return reinterpret_cast<SyncCall>(::dlsym(RTLD_NEXT, name));
+}
+
 }  // namespace
 
-extern "C" {
-int __real_fsync(int fd);
-int __real_fdatasync(int fd);
-int __wrap_fsync(int fd) { return Record(fd, __real_fsync(fd)); }
-int __wrap_fdatasync(int fd) { return Record(fd, __real_fdatasync(fd)); }
+// The program's calls and the engine's reach these before the system's.
+extern "C" int fsync(int fd)
+{
+    static const SyncCall real = System("fsync");
+    return Record(fd, real);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    static const SyncCall real = System("fdatasync");
+    return Record(fd, real);
 }
 
 namespace {
@@ -61,46 +97,82 @@ namespace {
 using safefile::Event;
 using safefile::Step;
 
-class FlushTest : public AppTest {
+class FlushTest : public AppTest, public faultvfs::Listener {
 protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        // Checked as each step reports: the name still stands for what was flushed then.
+        // The program's own steps, checked as each reports: the name still stands for what
+        // was flushed then.
         safefile::SetHook({[this](const Event&) {
-                               since_ = Syncs().size();
+                               Mark();
                                return 0;
                            },
-                           [this](const Event& e) { Check(e); }});
+                           [this](const Event& e) {
+                               if (e.step == Step::Flush || e.step == Step::FlushFolder)
+                                   Flushed(e.path, e.step == Step::FlushFolder);
+                           }});
+        // The engine's, told by its file layer; the database opened again through it.
+        faultvfs::Install();
+        faultvfs::SetListener(this);
+        gDB.Close();
+        OpenDB();
     }
 
     void TearDown() override
     {
+        faultvfs::SetListener(nullptr);
         safefile::SetHook({});
         AppTest::TearDown();
     }
 
-    void Check(const Event& e)
+    // What the engine's file layer tells, once the call succeeded.
+    void Opened(const char* path, bool newJournal) override
     {
-        if (e.step != Step::Flush && e.step != Step::FlushFolder)
-            return;
-        const bool folder = e.step == Step::FlushFolder;
+        if (newJournal)
+            newJournals_.insert(QString::fromUtf8(path));
+        Mark();
+    }
+    void Wrote(const char*, const void*, int, std::int64_t) override { Mark(); }
+    void Truncated(const char*, std::int64_t) override { Mark(); }
+    void Synced(const char* path) override
+    {
+        const QString file = QString::fromUtf8(path);
+        Flushed(file, false);
+        // A new journal's folder goes to the disk with the journal's first flush.
+        if (newJournals_.erase(file))
+            Flushed(QFileInfo(file).absolutePath(), true);
+        Mark();
+    }
+    void Deleted(const char* path, bool folderSynced) override
+    {
+        if (folderSynced)
+            Flushed(QFileInfo(QString::fromUtf8(path)).absolutePath(), true);
+        Mark();
+    }
+
+    void Mark() { since_ = SyncCount(); }
+
+    // A flush the model is told of: a system flush of that file or folder since the mark.
+    void Flushed(const QString& path, bool folder)
+    {
         ++(folder ? folders : files);
         struct stat st {};
-        if (::lstat(QFile::encodeName(e.path).constData(), &st) != 0) {
-            faults << QStringLiteral("gone before its flush was reported: ") + e.path;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            faults << QStringLiteral("gone before its flush was told: ") + path;
             return;
         }
+        std::lock_guard<std::mutex> lock(SyncMutex());
         for (std::size_t i = since_; i < Syncs().size(); ++i) {
             const Sync& s = Syncs()[i];
             if (s.dev == st.st_dev && s.ino == st.st_ino && s.result == 0 &&
                 (folder ? S_ISDIR(s.mode) : S_ISREG(s.mode)))
                 return;
         }
-        faults << QStringLiteral("%1 reported flushed, %2 system flushes since its step began, none of it: %3")
+        faults << QStringLiteral("%1 told flushed, %2 system flushes since its step began, none of it: %3")
                       .arg(folder ? QStringLiteral("folder") : QStringLiteral("file"))
                       .arg(Syncs().size() - since_)
-                      .arg(e.path);
+                      .arg(path);
     }
 
     void WritePhoto(const QString& name)
@@ -116,11 +188,12 @@ protected:
 
 private:
     std::size_t since_ = 0;
+    std::set<QString> newJournals_;
 };
 
-// Each writing job of the program's own: every flush it reports is a system flush of that
-// file or folder. Each job reports at least the flushes listed, so none passes unseen.
-TEST_F(FlushTest, EveryReportedFlushIsASystemFlushOfThatFileOrFolder)
+// Each writing job: every flush the model is told of is a system flush of that file or
+// folder. Each job tells at least the flushes listed, so none passes unseen.
+TEST_F(FlushTest, EveryToldFlushIsASystemFlushOfThatFileOrFolder)
 {
     const QString backup = dir.path() + QStringLiteral("/backup");
     ASSERT_TRUE(QDir().mkpath(backup));
@@ -134,6 +207,9 @@ TEST_F(FlushTest, EveryReportedFlushIsASystemFlushOfThatFileOrFolder)
         std::function<void()> run;
         int files, folders;
     } cases[] = {
+        // The journal and the database; the journal's folder when it is made and when it
+        // is removed.
+        {"commit", [&] { gDB.Execute("insert into tLog (UserName) values ('flush')"); }, 2, 2},
         // The copies of the database, two photos and the settings file; the photo folder
         // and the backup folder.
         {"backup", [&] { EXPECT_EQ(BackupTo(backup, PhotoFileNames()).error, ""); }, 4, 2},
