@@ -39,6 +39,7 @@ add_operator() {  # login name, display name, password
   wait_for "用户管理" >/dev/null
   xdotool key Escape
   wait_gone "用户管理"
+  wait_for "rodOVEraV1.0" >/dev/null
 }
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
@@ -66,12 +67,14 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   wait_for "成功" >/dev/null
   xdotool key Return
   wait_gone "口令修改"
+  wait_for "rodOVEraV1.0" >/dev/null
 
   menu Right Right Down                    # 【查看】 登录日志
   wait_for "日志查看" >/dev/null
   shot log
   xdotool key Escape
   wait_gone "日志查看"
+  wait_for "rodOVEraV1.0" >/dev/null
 
   menu Down Down                           # 【文件】 备份
   wait_for "请选择需要备份到的文件夹:" >/dev/null
@@ -82,6 +85,7 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   sleep 0.8
   shot backup-done
   wait_gone "备份"
+  wait_for "rodOVEraV1.0" >/dev/null
 
   add_operator "carol" "carol-name" "pw2"
 

@@ -73,6 +73,7 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   wait_for "成功" >/dev/null
   keys Return  # 充值成功!
   wait_gone "会员续费"
+  wait_for "会员管理列表" >/dev/null
   keys Escape
   wait_gone "会员管理列表"
   sleep 0.5

@@ -34,10 +34,11 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   wait_for "成功" >/dev/null
   keys Return
   wait_gone "增加商品"
-  sleep 0.2
+  wait_for "商品列表" >/dev/null
   shot goods_list
   keys Escape
   wait_gone "商品列表"
+  wait_for "rodOVEraV1.0" >/dev/null
 
   # 【进销存】 进货列表, then 新增: the bar code scanned with its Enter, quantity, cost, 保存.
   keys alt Right Down Return
@@ -55,10 +56,11 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   wait_for "成功" >/dev/null
   keys Return
   wait_gone "进货单"
-  sleep 0.2
+  wait_for "进货单列表" >/dev/null
   shot receipt_list
   keys Escape
   wait_gone "进货单列表"
+  wait_for "rodOVEraV1.0" >/dev/null
 
   # The goods list again: the item's stock follows the receipt. Its right-click item
   # 进货选定商品 opens the receipt editor, which looks the bar code up by itself; saving
@@ -79,8 +81,10 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   wait_for "成功" >/dev/null
   keys Return
   wait_gone "进货单"
+  wait_for "商品列表" >/dev/null
   keys Escape
   wait_gone "商品列表"
+  wait_for "rodOVEraV1.0" >/dev/null
 
   # 【管理】 字典管理 (the administrator only).
   keys alt Right Right Right Down Down Down Down Return

@@ -49,9 +49,11 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   wait_for "成功" >/dev/null
   keys Return
   wait_gone "增加商品"
+  wait_for "商品列表" >/dev/null
   shot goods_list
   keys Escape
   wait_gone "商品列表"
+  wait_for "rodOVEraV1.0" >/dev/null
 
   # 【进销存】 进货列表, 新增: a quantity beyond the counter is refused; corrected, saved.
   keys alt Right Down Return
@@ -71,8 +73,10 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   wait_for "成功" >/dev/null
   keys Return
   wait_gone "进货单"
+  wait_for "进货单列表" >/dev/null
   keys Escape
   wait_gone "进货单列表"
+  wait_for "rodOVEraV1.0" >/dev/null
 
   # The member list from the toolbar's 会员 button, 新增: a validity with junk after the
   # date is refused; corrected, the card is saved.
@@ -95,6 +99,7 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   wait_for "成功" >/dev/null
   keys Return
   wait_gone "会员管理"
+  wait_for "会员管理列表" >/dev/null
   keys Escape
   wait_gone "会员管理列表"
 

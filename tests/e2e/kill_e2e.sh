@@ -52,7 +52,7 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   xdotool key Return
   wait_for "提示" >/dev/null
   xdotool key Return  # 结账成功！
-  sleep 0.5
+  wait_gone "会员及非会员销售"
   checkout
   shot confirmation
   killed  # with the confirmation open: nothing of this sale is written

@@ -49,7 +49,22 @@ typed() { xdotool type --delay 30 "$1"; }
 
 start_window_manager() {  # as on a desktop: title bars, and the main window opens maximised
   unset QT_QPA_PLATFORM
-  if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & sleep 0.5; fi
+  if command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    wait_window_manager
+  fi
+}
+
+wait_window_manager() {  # [tries]: until a window manager has announced itself on the screen
+  for _ in $(seq 1 "${1:-150}"); do
+    # Answered once the manager has set its properties on the root window.
+    local n
+    n=$(xdotool get_num_desktops 2>/dev/null) || n=0
+    [ "${n:-0}" -gt 0 ] && return 0
+    sleep 0.1
+  done
+  echo "no window manager started" >&2
+  return 1
 }
 
 new_shop() {  # bin folder: the program and a fresh database in a new folder $WORK; sets $password

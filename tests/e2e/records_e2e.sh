@@ -31,6 +31,7 @@ records_path() {
   shot sales_records_member
   keys Escape
   wait_gone "销售记录"
+  wait_for "rodOVEraV1.0" >/dev/null
   menu 2 1  # 【查看】 销售统计
   wait_for "统计信息" >/dev/null
   sleep 0.5
@@ -54,10 +55,11 @@ renewal_path() {
   xdotool type --delay 30 "99.5"
   shot renewal_fee
   keys Return
-  sleep 0.5
+  wait_for "成功" >/dev/null
   shot renewal_done
   keys Return  # 充值成功!
   wait_gone "会员续费"
+  wait_for "会员管理列表" >/dev/null
   shot member_list_renewed
   keys Tab space  # 续费记录, next after 续费
   wait_for "会员续费记录" >/dev/null

@@ -35,10 +35,10 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   xdotool type --delay 20 "200"
   shot editor
   xdotool key Return  # 保存 is the default button
-  sleep 0.5
+  wait_for "成功" >/dev/null
   xdotool key Return  # 成功保存!
   wait_gone "会员管理"
-  sleep 0.3
+  wait_for "会员管理列表" >/dev/null
   shot member_list
   xdotool key Escape  # 退出 is the cancel button
   wait_gone "会员管理列表"

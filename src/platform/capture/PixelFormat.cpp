@@ -20,7 +20,8 @@ inline QRgb YuvToRgb(int y, int u, int v)
                 Clamp((c + 516 * d) >> 8));
 }
 
-int PackedLine(quint32 f, int width)
+// Sizes in 64 bits: a device may report a frame as wide as an int holds.
+qint64 PackedLine(quint32 f, qint64 width)
 {
     switch (f) {
     case kYUYV:
@@ -62,23 +63,25 @@ QImage ConvertFrame(quint32 f, QSize size, int bytesPerLine, const uchar* data, 
     }
     const int w = size.width();
     const int h = size.height();
-    const int packed = PackedLine(f, w);
+    const qint64 packed = PackedLine(f, w);
     if (w <= 0 || h <= 0 || packed == 0)
         return {};
-    const int stride = bytesPerLine > 0 ? bytesPerLine : packed;
-    if (stride < packed || qint64(stride) * (h - 1) + packed > length)
+    const qint64 stride = bytesPerLine > 0 ? bytesPerLine : packed;
+    if (stride < packed || packed > length || (length - packed) / stride < h - 1)
         return {};
 
     QImage image(w, h, QImage::Format_RGB32);
+    if (image.isNull())  // more than an image can hold
+        return {};
     for (int row = 0; row < h; ++row) {
-        const uchar* s = data + qint64(stride) * row;
+        const uchar* s = data + stride * row;
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(row));
         switch (f) {
         case kYUYV:
         case kUYVY: {
             const int y0 = f == kYUYV ? 0 : 1;
             const int u = f == kYUYV ? 1 : 0;
-            for (int x = 0; x < w; x += 2, s += 4) {
+            for (qsizetype x = 0; x < w; x += 2, s += 4) {
                 out[x] = YuvToRgb(s[y0], s[u], s[u + 2]);
                 if (x + 1 < w)
                     out[x + 1] = YuvToRgb(s[y0 + 2], s[u], s[u + 2]);
@@ -86,15 +89,15 @@ QImage ConvertFrame(quint32 f, QSize size, int bytesPerLine, const uchar* data, 
             break;
         }
         case kRGB24:
-            for (int x = 0; x < w; ++x, s += 3)
+            for (qsizetype x = 0; x < w; ++x, s += 3)
                 out[x] = qRgb(s[0], s[1], s[2]);
             break;
         case kBGR24:
-            for (int x = 0; x < w; ++x, s += 3)
+            for (qsizetype x = 0; x < w; ++x, s += 3)
                 out[x] = qRgb(s[2], s[1], s[0]);
             break;
         case kGREY:
-            for (int x = 0; x < w; ++x)
+            for (qsizetype x = 0; x < w; ++x)
                 out[x] = qRgb(s[x], s[x], s[x]);
             break;
         }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>
@@ -182,7 +184,8 @@ bool V4l2Device::UseFormat(quint32 pixelFormat, QSize size)
     fmt.fmt.pix.pixelformat = pixelFormat;
     fmt.fmt.pix.field = V4L2_FIELD_ANY;
     if (Ioctl(fd_, VIDIOC_S_FMT, &fmt) < 0 || !CanConvert(fmt.fmt.pix.pixelformat) ||
-        fmt.fmt.pix.width == 0 || fmt.fmt.pix.height == 0)
+        fmt.fmt.pix.width == 0 || fmt.fmt.pix.height == 0 || fmt.fmt.pix.width > INT_MAX ||
+        fmt.fmt.pix.height > INT_MAX || fmt.fmt.pix.bytesperline > INT_MAX)
         return false;
     pixelFormat_ = fmt.fmt.pix.pixelformat;
     size_ = QSize(int(fmt.fmt.pix.width), int(fmt.fmt.pix.height));
@@ -222,9 +225,11 @@ bool V4l2Device::Start()
     }
     if (!(caps_ & V4L2_CAP_READWRITE))
         return false;
-    const qint64 bytes = imageBytes_ ? qint64(imageBytes_)
-                                     : qint64(std::max(bytesPerLine_, size_.width() * 4)) * size_.height();
-    readBuffer_.resize(qsizetype(bytes));
+    // A frame's size in 64 bits; no driver reports more than 32 bits of it.
+    const qint64 line = std::max(qint64(bytesPerLine_), qint64(size_.width()) * 4);
+    if (!imageBytes_ && line > qint64(UINT32_MAX) / size_.height())
+        return false;
+    readBuffer_.resize(qsizetype(imageBytes_ ? qint64(imageBytes_) : line * size_.height()));
     return true;
 }
 

@@ -120,6 +120,12 @@ TEST(PixelFormat, BadFramesGiveNoImage)
     EXPECT_TRUE(Convert(FourCC('H', '2', '6', '4'), QSize(2, 2), 0, QByteArray(64, 0)).isNull());
     EXPECT_TRUE(Convert(kMJPG, QSize(2, 2), 0, QByteArray("\xFF\xD8garbage", 9)).isNull());
     EXPECT_FALSE(Convert(kYUYV, QSize(2, 2), 0, QByteArray(8, char(128))).isNull());
+    // Widths whose line length wraps a 32-bit int: negative, or small and positive.
+    EXPECT_TRUE(Convert(kRGB24, QSize(1'000'000'000, 1), 0, QByteArray(64, 0)).isNull());
+    EXPECT_TRUE(Convert(kYUYV, QSize(1'100'000'000, 1), 0, QByteArray(64, 0)).isNull());
+    EXPECT_TRUE(Convert(kBGR24, QSize(1'431'655'766, 1), 0, QByteArray(64, 0)).isNull());  // 3w = 2^32 + 2
+    // Data enough for the line, but wider than an image can be (its pages never touched).
+    EXPECT_TRUE(Convert(kGREY, QSize(70'000'000, 1), 0, QByteArray(70'000'000, Qt::Uninitialized)).isNull());
 }
 
 // The first capture device is the lowest-numbered node that captures video we can read;
