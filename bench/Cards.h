@@ -1,7 +1,8 @@
-// Member cards for the benchmarks, in two shapes. A shop's: cards enrolled over ten years,
-// the card date (Date1) and the validity rising with the number, a tenth of them edited
-// later (their card date moved to a later day). Scattered: card dates spread over the
-// months of one year whatever the number, so the list's order jumps about the table.
+// The two shapes of the benchmarks' data, and member cards of each. A shop's: cards
+// enrolled over ten years, the card date (Date1) and the validity rising with the number,
+// a tenth of them edited later (their card date moved to a later day). Scattered: card
+// dates spread over the months of one year whatever the number, so the list's order
+// jumps about the table.
 #pragma once
 
 #include "core/Convert.h"

@@ -41,12 +41,12 @@ QString gExe;
 
 // A process of one side: the bare engine or the program, with a page cache of its own
 // ("default", "program" or a size in KiB).
-struct Side {
+struct Process {
     bool bare;
     QString cache;
     std::string name;
 };
-std::vector<Side> gSides = {{true, QStringLiteral("default"), "bare"},
+std::vector<Process> gSides = {{true, QStringLiteral("default"), "bare"},
                             {false, QStringLiteral("program"), "ours"},
                             {false, QStringLiteral("2000"), "default"}};  // the engine's default: 2000 KiB
 
@@ -169,7 +169,7 @@ void BM_MemberListOpenings(benchmark::State& state)
         double spent = 0;
         for (int k = 0; k < sides; ++k) {
             const int s = (turn + k) % sides;
-            const Side& side = gSides[size_t(s)];
+            const Process& side = gSides[size_t(s)];
             const Times t = side.bare ? RunChild({QStringLiteral("--bare"), file, folder.password, side.cache})
                                       : RunChild({QStringLiteral("--list"), folder.dir.path(), side.cache});
             if (t.first < 0) {

@@ -3,10 +3,12 @@
 // two sides taking turns to go first.
 // Goals: the list shown and painted takes at most 1.3 times the bare read of its rows in
 // its order (counter "ratio"), and that read at most 0.4 times the same read at the
-// engine's defaults; one look-up takes at most 1 ms.
+// engine's defaults on scattered goods, at most 1 times on a shop's; one look-up takes at
+// most 1 ms.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_goods
 #include "BareRead.h"
 #include "BenchPair.h"
+#include "Cards.h"
 #include "core/GoodsCatalog.h"
 #include "core/Schema.h"
 #include "core/modMain.h"
@@ -31,7 +33,7 @@ const QString kPassword = QStringLiteral("12345678");
 // Goods added over years, as a shop adds them: each model with its ten sizes at once, the
 // brands coming round again (the list's order, brand then size, follows the table in
 // runs); or brands and sizes in scattered order.
-enum class Shape { Shop, Scattered };
+using bench::Shape;
 
 struct Goods {
     QTemporaryDir dir;

@@ -13,6 +13,7 @@
 #include "BareRead.h"
 #include "BareWindow.h"
 #include "BenchPair.h"
+#include "Cards.h"
 #include "admin/LogFrm.h"
 #include "admin/UserListFrm.h"
 #include "core/Clock.h"
@@ -42,7 +43,7 @@ const QDate kToday(2024, 12, 20);
 
 // Stock-in receipts as a shop makes them, their days rising with their numbers over ten
 // years, or of scattered days, so the day order jumps about the table.
-enum class Shape { Shop, Scattered };
+using bench::Shape;
 
 struct Shop {
     QTemporaryDir dir;

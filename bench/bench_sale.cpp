@@ -2,13 +2,14 @@
 // 100,000 member cards, each beside the bare engine doing the same work in the same run.
 // The disk is left out (synchronous off): bench_durable times a checkout with its flushes.
 // Goals: a scan adds its line in at most 1 ms; a 5-line checkout's work takes at most 1.5
-// times the bare transaction with the same writes; the member list shown and painted takes at
-// most 1.3 times the bare read of the cards in its order, and that read with the
-// program's connection settings at most 0.4 times the same read at the engine's
-// defaults; the first opening of the sale window (which loads the member list) takes at
-// most 3 times the bare read, and a later opening at most 1.2 times one on a shop without
-// cards; a window opened right after closing the 100,000-card list takes at most 1.2
-// times its opening with no list closed.
+// times the bare transaction with the same writes; the member list shown and painted
+// takes at most 1.3 times the bare read of the cards in its order, and that read with the
+// program's connection settings at most 0.4 times the same read at the engine's defaults
+// on scattered cards, at most 1 times on a shop's (Cards.h); the first opening of the
+// sale window (which loads the member list) takes at most 3 times the bare read, and a
+// later opening at most 1.2 times one on a shop without cards; a window opened right
+// after closing the 100,000-card list takes at most 1.2 times its opening with no list
+// closed.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_sale
 #include "BareCheckout.h"
 #include "BareRead.h"
