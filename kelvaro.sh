@@ -82,8 +82,9 @@ case "${1:-}" in
          "temporary files on $(df -T "${TMPDIR:-/tmp}" | awk 'NR == 2 { print $2 " (" $1 ")" }'); platform: $platform"
     for b in "${names[@]}"; do
       echo "== $b  (load average at its start: $(cut -d' ' -f1-3 /proc/loadavg))"
-      # (the offscreen platform's note on every raised window left out)
-      "$BUILD/bin/$b" --benchmark_counters_tabular=true 2> >(grep -v '^This plugin does not support raise()$' >&2)
+      # Qt's notes on every raised window and on the runtime folder left out.
+      "$BUILD/bin/$b" --benchmark_counters_tabular=true 2>&1 |
+        grep -v -e '^This plugin does not support raise()$' -e '^QStandardPaths: XDG_RUNTIME_DIR not set'
     done
     echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
     ;;
