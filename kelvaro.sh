@@ -4,6 +4,7 @@
 #   ./kelvaro.sh test   install what is missing, build everything, run the tests
 #   ./kelvaro.sh bench [name...]  install what is missing, build, run the benchmark
 #                       programs named (bench_db, bench_list, ...), or all of them
+#                       (KELVARO_BENCH_SCREEN=xvfb: on Xvfb with openbox, not offscreen)
 set -euo pipefail
 cd "$(dirname "$0")"
 BUILD=${BUILD_DIR:-build}
@@ -53,16 +54,39 @@ case "${1:-}" in
     ctest --output-on-failure -R "^($(paste -sd'|' <<<"$failed"))\$"
     ;;
   bench)
-    deps; build
+    # On the offscreen platform, or with KELVARO_BENCH_SCREEN=xvfb on a virtual X screen
+    # with a window manager (openbox), painted through xcb.
     shift
+    if [ "${KELVARO_BENCH_SCREEN:-}" = xvfb ] && [ -z "${KELVARO_BENCH_IN_X:-}" ]; then
+      deps; build
+      exec xvfb-run -a -s "-screen 0 1280x800x24" env KELVARO_BENCH_IN_X=1 "$0" bench "$@"
+    fi
+    if [ -n "${KELVARO_BENCH_IN_X:-}" ]; then
+      openbox >/dev/null 2>&1 &
+      for _ in $(seq 100); do  # until the window manager has announced itself
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+      done
+      unset QT_QPA_PLATFORM
+      platform="xcb on Xvfb 1280x800x24, openbox"
+    else
+      deps; build
+      export QT_QPA_PLATFORM=offscreen
+      platform="offscreen"
+    fi
     names=("$@")
     if ((${#names[@]} == 0)); then
       for f in "$BUILD"/bin/bench_*; do names+=("$(basename "$f")"); done
     fi
+    echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)," \
+         "temporary files on $(df -T "${TMPDIR:-/tmp}" | awk 'NR == 2 { print $2 " (" $1 ")" }'); platform: $platform"
     for b in "${names[@]}"; do
-      echo "== $b"
-      QT_QPA_PLATFORM=offscreen "$BUILD/bin/$b"
+      echo "== $b  (load average at its start: $(cut -d' ' -f1-3 /proc/loadavg))"
+      # Qt's notes on every raised window and on the runtime folder left out.
+      "$BUILD/bin/$b" --benchmark_counters_tabular=true 2>&1 |
+        grep -v -e '^This plugin does not support raise()$' -e '^QStandardPaths: XDG_RUNTIME_DIR not set'
     done
+    echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
     ;;
   *)
     echo "usage: $0 run|test|bench [name...]" >&2; exit 2

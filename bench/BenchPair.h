@@ -1,14 +1,17 @@
 // Our code against the bare engine (or bare Qt) doing the same work, interleaved: each
-// iteration runs both, in alternating order, and times each on its own. Reported per
-// iteration: bare_ms, ours_ms and ratio = ours / bare.
+// iteration runs both, in alternating order, and times each on its own. Reported over the
+// iterations: the median of each side (bare_ms, ours_ms), the median of the per-iteration
+// ratios ours / bare (ratio) and their interquartile range (ratio_q1, ratio_q3).
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -18,6 +21,12 @@ struct Side {
     std::function<void()> run;              // timed
     std::function<void()> before = [] {};  // not timed
     std::function<void()> after = [] {};   // not timed
+};
+
+// One iteration's times, in seconds.
+struct Pair {
+    double bare;
+    double ours;
 };
 
 inline double Seconds(Clock clock)
@@ -39,31 +48,74 @@ inline double Timed(Clock clock, const Side& side)
     return spent;
 }
 
-// Register with ->UseManualTime() and a fixed ->Iterations(n). The counters are named
-// after the two sides.
-inline void RunPair(benchmark::State& state, Clock clock, const Side& bare, const Side& ours,
-                    const std::string& bareName = "bare", const std::string& oursName = "ours")
+// The value at fraction q (0 to 1) of the sorted values, interpolated between neighbours.
+inline double Quantile(std::vector<double> values, double q)
 {
-    double tBare = 0, tOurs = 0;
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const double at = q * double(values.size() - 1);
+    const auto below = std::size_t(at);
+    if (below + 1 >= values.size())
+        return values.back();
+    return values[below] + (at - double(below)) * (values[below + 1] - values[below]);
+}
+
+inline double Median(std::vector<double> values)
+{
+    return Quantile(std::move(values), 0.5);
+}
+
+// Sets the counters of the iterations' pairs; `scale` turns seconds into the unit of the
+// two times (milliseconds by default).
+inline void Report(benchmark::State& state, const std::vector<Pair>& pairs, const std::string& bareName = "bare",
+                   const std::string& oursName = "ours", double scale = 1e3)
+{
+    std::vector<double> bare, ours, ratios;
+    for (const Pair& p : pairs) {
+        bare.push_back(p.bare);
+        ours.push_back(p.ours);
+        if (p.bare > 0)
+            ratios.push_back(p.ours / p.bare);
+    }
+    state.counters[bareName + "_ms"] = Median(bare) * scale;
+    state.counters[oursName + "_ms"] = Median(ours) * scale;
+    state.counters["ratio"] = Median(ratios);
+    state.counters["ratio_q1"] = Quantile(ratios, 0.25);
+    state.counters["ratio_q3"] = Quantile(ratios, 0.75);
+}
+
+// Each side gives the seconds it measured itself (a child process's own figure, say).
+inline std::vector<Pair> RunMeasuredPair(benchmark::State& state, const std::function<double()>& bare,
+                                         const std::function<double()>& ours, const std::string& bareName = "bare",
+                                         const std::string& oursName = "ours")
+{
+    std::vector<Pair> pairs;
     bool oursFirst = false;
     for (auto _ : state) {
-        double b, o;
+        Pair p{};
         if (oursFirst) {
-            o = Timed(clock, ours);
-            b = Timed(clock, bare);
+            p.ours = ours();
+            p.bare = bare();
         } else {
-            b = Timed(clock, bare);
-            o = Timed(clock, ours);
+            p.bare = bare();
+            p.ours = ours();
         }
         oursFirst = !oursFirst;
-        tBare += b;
-        tOurs += o;
-        state.SetIterationTime(b + o);
+        pairs.push_back(p);
+        state.SetIterationTime(p.bare + p.ours);
     }
-    const double n = double(state.iterations());
-    state.counters[bareName + "_ms"] = tBare / n * 1e3;
-    state.counters[oursName + "_ms"] = tOurs / n * 1e3;
-    state.counters["ratio"] = tBare > 0 ? tOurs / tBare : 0;
+    Report(state, pairs, bareName, oursName);
+    return pairs;
+}
+
+// Register with ->UseManualTime() and a fixed ->Iterations(n) (enough for a median). The
+// counters are named after the two sides; the pairs are returned for counters of one's own.
+inline std::vector<Pair> RunPair(benchmark::State& state, Clock clock, const Side& bare, const Side& ours,
+                                 const std::string& bareName = "bare", const std::string& oursName = "ours")
+{
+    return RunMeasuredPair(
+        state, [&] { return Timed(clock, bare); }, [&] { return Timed(clock, ours); }, bareName, oursName);
 }
 
 // The benchmark program's main, after the Qt application is made.

@@ -3,10 +3,12 @@
 // two sides taking turns to go first.
 // Goals: the list shown and painted takes at most 1.3 times the bare read of its rows in
 // its order (counter "ratio"), and that read at most 0.4 times the same read at the
-// engine's defaults; one look-up takes at most 1 ms.
+// engine's defaults on scattered goods, at most 1 times on a shop's; one look-up takes at
+// most 1 ms.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_goods
 #include "BareRead.h"
 #include "BenchPair.h"
+#include "Cards.h"
 #include "core/GoodsCatalog.h"
 #include "core/Schema.h"
 #include "core/modMain.h"
@@ -19,40 +21,60 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <map>
+#include <memory>
 
 namespace {
 
 constexpr int kItems = 100000;
 
 const QString kPassword = QStringLiteral("12345678");
-QString gPath;
 
-void OpenDatabase()
-{
-    static QTemporaryDir dir;
-    if (gDB.IsOpen())
-        return;
-    gPath = dir.path() + QStringLiteral("/DB.qmd");
-    CreateDatabase(gPath, kPassword);
-    gDB.Open(gPath, kPassword);
-    db::Transaction t(gDB);
-    for (int i = 0; i < kItems; ++i) {
-        // Brands and sizes in scattered order, so the engine has to sort.
-        const int k = int((i * 7919LL) % kItems);
-        gDB.Execute(QStringLiteral("insert into tGoods (BarCode, GoodsName, GoodsSize, Price, MemberPrice, InCount, "
-                                   "SellCount, ReturnCount) values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {QString::number(6900000000000LL + i), QStringLiteral("品牌%1").arg(k % 500),
-                     QString::number(k / 500), 99.5 + i % 7, 89.5 + i % 7, 20 + i % 5, i % 7, i % 2});
+// Goods added over years, as a shop adds them: each model with its ten sizes at once, the
+// brands coming round again (the list's order, brand then size, follows the table in
+// runs); or brands and sizes in scattered order.
+using bench::Shape;
+
+struct Goods {
+    QTemporaryDir dir;
+    QString path = dir.path() + QStringLiteral("/DB.qmd");
+
+    explicit Goods(Shape shape)
+    {
+        CreateDatabase(path, kPassword);
+        gDB.Open(path, kPassword);
+        db::Transaction t(gDB);
+        for (int i = 0; i < kItems; ++i) {
+            const int k = shape == Shape::Shop ? i : int((i * 7919LL) % kItems);
+            const QString brand = shape == Shape::Shop ? QStringLiteral("品牌%1").arg((i / 10) % 500)
+                                                       : QStringLiteral("品牌%1").arg(k % 500);
+            const QString size = shape == Shape::Shop ? QString::number(35 + i % 10) : QString::number(k / 500);
+            gDB.Execute(QStringLiteral("insert into tGoods (BarCode, GoodsName, GoodsSize, Price, MemberPrice, InCount, "
+                                       "SellCount, ReturnCount) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {QString::number(6900000000000LL + i), brand, size, 99.5 + i % 7, 89.5 + i % 7, 20 + i % 5,
+                         i % 7, i % 2});
+        }
+        t.Commit();
     }
-    t.Commit();
+};
+
+// The database of that shape, open on gDB.
+const QString& OpenDatabase(Shape shape = Shape::Shop)
+{
+    static std::map<Shape, std::unique_ptr<Goods>> made;
+    auto& goods = made[shape];
+    if (!goods)
+        goods = std::make_unique<Goods>(shape);
+    gDB.Open(goods->path, kPassword);
     gUserName = kAdminName;
     SetAllRights(1);
+    return goods->path;
 }
 
 // Both sides start from an empty page cache and read every item in the list's order.
 void BM_GoodsListOpen(benchmark::State& state)
 {
-    OpenDatabase();
+    OpenDatabase(Shape(state.range(0)));
     const QString sql = GoodsListSql();
     const auto cold = [] { bench::ColdCache(gDB.handle()); };
     long rows = 0;
@@ -70,17 +92,16 @@ void BM_GoodsListOpen(benchmark::State& state)
                         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                     }});
 }
-BENCHMARK(BM_GoodsListOpen)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoodsListOpen)->ArgName("scattered")->Arg(0)->Arg(1)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 // The same bare read of the goods at the engine's defaults (a connection with the key
 // only) and with the program's connection settings.
 void BM_GoodsReadSettings(benchmark::State& state)
 {
-    OpenDatabase();
-    const QString sql = GoodsListSql();
-    bench::CompareSettings(state, gDB.handle(), gPath, kPassword, sql);
+    const QString path = OpenDatabase(Shape(state.range(0)));
+    bench::CompareSettings(state, gDB.handle(), path, kPassword, GoodsListSql());
 }
-BENCHMARK(BM_GoodsReadSettings)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoodsReadSettings)->ArgName("scattered")->Arg(0)->Arg(1)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 // One look-up: the bare side steps a statement prepared once, as the connection keeps
 // the editor's.

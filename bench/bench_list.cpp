@@ -35,7 +35,7 @@ void BM_FillList(benchmark::State& state)
     if (list.ListCount() != bench::kSaleRows)
         state.SkipWithError("the list was not filled");
 }
-BENCHMARK(BM_FillList)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillList)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

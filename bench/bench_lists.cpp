@@ -2,16 +2,18 @@
 // run, the two sides taking turns to go first:
 // - on an empty database, each window's opening against bare Qt making a window with the
 //   same controls (BareWindow). Goal: at most 1.5 times.
-// - on 100,000 stock-in receipts, logins of today and operators, each list's opening
-//   against the bare engine's read of its rows in its order, from an empty page cache as
-//   the window's read. The login log reads its rows twice when it opens (its month and
-//   its day are chosen one after the other); its bare side reads them twice as well.
-// The member and goods lists are in bench_sale and bench_goods, the records in
-// bench_records.
+// - on 100,000 stock-in receipts (of a shop's days and of scattered days), logins of
+//   today and operators, each list's opening against the bare engine's read of its rows
+//   in its order, from an empty page cache as the window's read. The login log reads its
+//   rows twice when it opens (its month and its day are chosen one after the other); its
+//   bare side reads them twice as well.
+// The member and goods lists are in bench_sale, bench_cards and bench_goods, the records
+// in bench_records.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_lists
 #include "BareRead.h"
 #include "BareWindow.h"
 #include "BenchPair.h"
+#include "Cards.h"
 #include "admin/LogFrm.h"
 #include "admin/UserListFrm.h"
 #include "core/Clock.h"
@@ -39,15 +41,19 @@ namespace {
 constexpr int kRows = 100000;
 const QDate kToday(2024, 12, 20);
 
+// Stock-in receipts as a shop makes them, their days rising with their numbers over ten
+// years, or of scattered days, so the day order jumps about the table.
+using bench::Shape;
+
 struct Shop {
     QTemporaryDir dir;
-    explicit Shop(bool filled)
+    explicit Shop(bool filled, Shape shape = Shape::Shop)
     {
         gAppPath = dir.path() + QStringLiteral("/");
         CreateProgramDatabase(gAppPath, nullptr);
         OpenDB();
         if (filled)
-            Fill();
+            Fill(shape);
     }
     void Use() const
     {
@@ -57,7 +63,7 @@ struct Shop {
         OpenDB();
     }
 
-    static void Fill()
+    static void Fill(Shape shape)
     {
         sqlite3* h = gDB.handle();
         auto prepare = [h](const char* sql) {
@@ -81,14 +87,14 @@ struct Shop {
                                      "values (?, ?, 'x', ?, ?, '1/1/1,1/1/1,1/1/1,1/1/1')");
         const QString today = DateKey(kToday);
         for (int i = 0; i < kRows; ++i) {
-            // Receipts of scattered days, so the day order jumps about the table.
             text(receipt, 1, QString::number(6900000000000LL + i % 5000));
             text(receipt, 2, QStringLiteral("品牌%1").arg(i % 50));
             text(receipt, 3, QString::number(35 + i % 10));
             sqlite3_bind_int(receipt, 4, 1 + i % 20);
             sqlite3_bind_double(receipt, 5, 99.5 * (1 + i % 20));
             text(receipt, 6, QStringLiteral("op%1").arg(i % 7));
-            text(receipt, 7, DateKey(kToday.addDays(-((i * 7919) % 3650))));
+            const int daysAgo = shape == Shape::Shop ? int(qint64(kRows - 1 - i) * 3650 / kRows) : (i * 7919) % 3650;
+            text(receipt, 7, DateKey(kToday.addDays(-daysAgo)));
             step(receipt);
             text(login, 1, QStringLiteral("op%1").arg(i % 7));
             text(login, 2, today);
@@ -113,9 +119,14 @@ Shop& Empty()
     return shop;
 }
 
-Shop& Filled()
+Shop& Filled(Shape shape = Shape::Shop)
 {
     static Shop shop(true);
+    if (shape == Shape::Scattered) {
+        static Shop scattered(true, shape);
+        scattered.Use();
+        return scattered;
+    }
     shop.Use();
     return shop;
 }
@@ -165,9 +176,10 @@ BENCHMARK_TEMPLATE(BM_EmptyWindow, SettingFrm)->UseManualTime()->Iterations(200)
 // ---- 100,000 rows against the bare read
 
 template <class F>
-void ListAgainstRead(benchmark::State& state, const QString& sql, const db::Params& params, int reads)
+void ListAgainstRead(benchmark::State& state, const QString& sql, const db::Params& params, int reads,
+                     Shape shape = Shape::Shop)
 {
-    Filled();
+    Filled(shape);
     const auto cold = [] { bench::ColdCache(gDB.handle()); };
     long rows = 0;
     bench::RunPair(state, bench::Clock::Wall,
@@ -186,22 +198,22 @@ void ListAgainstRead(benchmark::State& state, const QString& sql, const db::Para
 
 void BM_StockInList(benchmark::State& state)
 {
-    ListAgainstRead<InGoodsListFrm>(state, ReceiptListSql(), {}, 1);
+    ListAgainstRead<InGoodsListFrm>(state, ReceiptListSql(), {}, 1, Shape(state.range(0)));
 }
-BENCHMARK(BM_StockInList)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockInList)->ArgName("scattered")->Arg(0)->Arg(1)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 void BM_LoginLog(benchmark::State& state)
 {
     ListAgainstRead<LogFrm>(state, QStringLiteral("select ID, UserName, Date1, Time1 from tLog where 1 and Date1=? order by ID desc"),
                             {DateKey(kToday)}, 2);
 }
-BENCHMARK(BM_LoginLog)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoginLog)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 void BM_OperatorList(benchmark::State& state)
 {
     ListAgainstRead<UserListFrm>(state, QStringLiteral("select * from tUser"), {}, 1);
 }
-BENCHMARK(BM_OperatorList)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OperatorList)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -163,29 +163,32 @@ void PrintPlan(const Query& q)
 // The window's refresh of its list (the query, the rows, the list, painted) against the
 // bare engine stepping through the same query and reading every column, each from an
 // empty page cache. Painting one screenful costs the same whatever the rows: paint_ms is
-// its part of ours_ms, and load_ratio the ratio without it.
+// its part of ours_ms (medians), and load_ratio the median ratio without it.
 void Compare(benchmark::State& state, const Query& q, ui::ListControl* list, std::function<void()> load)
 {
     PrintPlan(q);
     const auto cold = [] { bench::ColdCache(gDB.handle()); };
     long rows = 0;
-    double paint = 0;
-    bench::RunPair(state, bench::Clock::Wall, {[&] { rows = bench::BareRead(gDB.handle(), q.sql, q.params); }, cold},
-                   {[&] {
-                        load();
-                        const double loaded = bench::Seconds(bench::Clock::Wall);
-                        QApplication::processEvents();  // laid out and painted
-                        paint += bench::Seconds(bench::Clock::Wall) - loaded;
-                    },
-                    cold,
-                    [&] {
-                        if (list->ListCount() != rows)
-                            state.SkipWithError("the window and the bare read differ");
-                    }});
-    const double n = double(state.iterations());
+    std::vector<double> paints;
+    const std::vector<bench::Pair> pairs = bench::RunPair(
+        state, bench::Clock::Wall, {[&] { rows = bench::BareRead(gDB.handle(), q.sql, q.params); }, cold},
+        {[&] {
+             load();
+             const double loaded = bench::Seconds(bench::Clock::Wall);
+             QApplication::processEvents();  // laid out and painted
+             paints.push_back(bench::Seconds(bench::Clock::Wall) - loaded);
+         },
+         cold,
+         [&] {
+             if (list->ListCount() != rows)
+                 state.SkipWithError("the window and the bare read differ");
+         }});
+    std::vector<double> loadRatios;
+    for (size_t i = 0; i < pairs.size() && i < paints.size(); ++i)
+        loadRatios.push_back((pairs[i].ours - paints[i]) / pairs[i].bare);
     state.counters["rows"] = double(rows);
-    state.counters["paint_ms"] = paint / n * 1e3;
-    state.counters["load_ratio"] = (state.counters["ours_ms"] - paint / n * 1e3) / state.counters["bare_ms"];
+    state.counters["paint_ms"] = bench::Median(paints) * 1e3;
+    state.counters["load_ratio"] = bench::Median(loadRatios);
 }
 
 template <class F>

@@ -1,17 +1,20 @@
 // The sale window, the checkout and the member list on a shop with 100,000 goods and
 // 100,000 member cards, each beside the bare engine doing the same work in the same run.
-// Goals: a scan adds its line in at most 1 ms; a 5-line checkout takes at most 1.5 times
-// the bare transaction with the same writes; the member list shown and painted takes at
-// most 1.3 times the bare read of the cards in its order, and that read with the
-// program's connection settings at most 0.4 times the same read at the engine's
-// defaults; the first opening of the sale window (which loads the member list) takes at
-// most 3 times the bare read, and a later opening at most 1.2 times one on a shop without
-// cards; a window opened right after closing the 100,000-card list takes at most 1.2
-// times its opening with no list closed.
+// The disk is left out (synchronous off): bench_durable times a checkout with its flushes.
+// Goals: a scan adds its line in at most 1 ms; a 5-line checkout's work takes at most 1.5
+// times the bare transaction with the same writes; the member list shown and painted
+// takes at most 1.3 times the bare read of the cards in its order, and that read with the
+// program's connection settings at most 0.4 times the same read at the engine's defaults
+// on scattered cards, at most 1 times on a shop's (Cards.h); the first opening of the
+// sale window (which loads the member list) takes at most 3 times the bare read, and a
+// later opening at most 1.2 times one on a shop without cards; a window opened right
+// after closing the 100,000-card list takes at most 1.2 times its opening with no list
+// closed.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_sale
 #include "BareCheckout.h"
 #include "BareRead.h"
 #include "BenchPair.h"
+#include "Cards.h"
 #include "core/DateSql.h"
 #include "core/GoodsCatalog.h"
 #include "core/Schema.h"
@@ -35,13 +38,11 @@
 namespace {
 
 constexpr int kRows = 100000;
-const QString kCards =
-    QStringLiteral("select ID, BarCode, Name1, Gendar, Birth, Validate, Cost from tCustomer order by %1 desc, ID desc");
 
-// A program folder with a database: 100,000 goods and cards, or none of either.
+// A program folder with a database: 100,000 goods and cards of a shape, or none of either.
 struct Shop {
     QTemporaryDir dir;
-    explicit Shop(bool filled)
+    explicit Shop(bool filled, bench::Shape shape = bench::Shape::Shop)
     {
         gAppPath = dir.path() + QStringLiteral("/");
         CreateProgramDatabase(gAppPath, nullptr);
@@ -55,13 +56,9 @@ struct Shop {
                                        "SellCount, ReturnCount) values (?, ?, ?, ?, ?, 1000000, 0, 0)"),
                         {QString::number(6900000000000LL + i), QStringLiteral("品牌%1").arg(i % 50),
                          QString::number(35 + i % 10), 199.5 + i % 7, 179 + i % 7});
-            gDB.Execute(QStringLiteral("insert into tCustomer (BarCode, Name1, Gendar, Birth, Validate, Date1, Cost) "
-                                       "values (?, ?, ?, ?, ?, ?, ?)"),
-                        {QString::number(100000 + i), QStringLiteral("会员%1").arg(i), i % 2 ? "男" : "女",
-                         1950 + i % 50, QStringLiteral("2030-%1-%2").arg(1 + i % 12).arg(1 + i % 28),
-                         QStringLiteral("2024-%1-%2").arg(1 + i % 12).arg(1 + i % 28), 100 + i % 5});
         }
         t.Commit();
+        bench::FillCards(gDB.handle(), kRows, shape);
     }
     void Use() const
     {
@@ -71,9 +68,15 @@ struct Shop {
     }
 };
 
-Shop& Filled()
+// A shop's cards; the member list's benchmarks also run on scattered ones.
+Shop& Filled(bench::Shape shape = bench::Shape::Shop)
 {
     static Shop shop(true);
+    if (shape == bench::Shape::Scattered) {
+        static Shop scattered(true, shape);
+        scattered.Use();
+        return scattered;
+    }
     shop.Use();
     return shop;
 }
@@ -134,8 +137,10 @@ std::vector<SaleLine> FiveLines()
     return lines;
 }
 
-// A five-line checkout against the bare engine's transaction with the same writes.
-void BM_Checkout5(benchmark::State& state)
+// The work of a five-line checkout without its flushes (synchronous off on both sides, as
+// everywhere in this file) against the bare engine's transaction with the same writes.
+// With its flushes on the disk: bench_durable.
+void BM_Checkout5Unflushed(benchmark::State& state)
 {
     Filled();
     const std::vector<SaleLine> lines = FiveLines();
@@ -143,15 +148,15 @@ void BM_Checkout5(benchmark::State& state)
     bench::BareCheckout bare(gDB.handle(), lines);
     bench::RunPair(state, bench::Clock::Wall, {[&] { bare.Run(); }}, {[&] { CommitSale(sale); }});
 }
-BENCHMARK(BM_Checkout5)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Checkout5Unflushed)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 // ---- the member list and the sale window's openings
 
 // Both sides start from an empty page cache and read every card in the list's order.
 void BM_MemberList(benchmark::State& state)
 {
-    Filled();
-    const QString sql = kCards.arg(DayOf());
+    Filled(bench::Shape(state.range(0)));
+    const QString sql = bench::CardsSql(DayOf());
     CustomListFrm& list = ui::Instance<CustomListFrm>();
     const auto cold = [] { bench::ColdCache(gDB.handle()); };
     long rows = 0;
@@ -168,19 +173,19 @@ void BM_MemberList(benchmark::State& state)
                         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                     }});
 }
-BENCHMARK(BM_MemberList)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemberList)->ArgName("scattered")->Arg(0)->Arg(1)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 // The same bare read of the cards at the engine's defaults (a connection with the key
 // only) and with the program's connection settings.
 void BM_CardsReadSettings(benchmark::State& state)
 {
-    Filled();
-    const QString sql = kCards.arg(DayOf());
+    Filled(bench::Shape(state.range(0)));
+    const QString sql = bench::CardsSql(DayOf());
     AppSettings settings;
     ReadSettings(SettingsFile(), settings);
     bench::CompareSettings(state, gDB.handle(), DatabaseFile(), settings.dbPassword, sql);
 }
-BENCHMARK(BM_CardsReadSettings)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardsReadSettings)->ArgName("scattered")->Arg(0)->Arg(1)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 // The sales records window opened right after the 100,000-card list was closed (the
 // event loop then frees the closed window) against opening it with no list closed.
@@ -206,7 +211,7 @@ void BM_OpenAfterClosingList(benchmark::State& state)
                     close},
                    "none_closed", "list_closed");
 }
-BENCHMARK(BM_OpenAfterClosingList)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAfterClosingList)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 void OpenSaleWindow(const QString& customId)
 {
@@ -220,7 +225,7 @@ void OpenSaleWindow(const QString& customId)
 void BM_SaleWindowFirstOpening(benchmark::State& state)
 {
     Filled();
-    const QString sql = kCards.arg(DayOf());
+    const QString sql = bench::CardsSql(DayOf());
     const auto cold = [] { bench::ColdCache(gDB.handle()); };
     bench::RunPair(state, bench::Clock::Wall, {[&] { bench::BareRead(gDB.handle(), sql); }, cold},
                    {[] { OpenSaleWindow(QStringLiteral("50000")); },
@@ -231,7 +236,7 @@ void BM_SaleWindowFirstOpening(benchmark::State& state)
                     }});
     ui::Instance<CustomFrm>().Unload();
 }
-BENCHMARK(BM_SaleWindowFirstOpening)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaleWindowFirstOpening)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 void BM_SaleWindowLaterOpening(benchmark::State& state)
 {

@@ -3,9 +3,10 @@
 // key, first read), as a program would. Each iteration starts both (in alternating
 // order) on the offscreen platform and waits until the window has been painted and the
 // database is open. The program runs from a temporary folder with a fresh database.
-// Goal: kelvaro_ms at most 1.2 times bare_ms. key_ms is the bare engine's open, key and
-// first read of the same file alone (the key derivation).
+// Goal: ratio (the median of kelvaro / bare) at most 1.2. key_ms is the bare engine's
+// open, key and first read of the same file alone (the key derivation).
 //   build/bin/bench_startup
+#include "BenchPair.h"
 #include "core/Schema.h"
 #include "core/Settings.h"
 
@@ -19,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -104,34 +106,24 @@ void BM_StartToLoginWindow(benchmark::State& state)
     const QString dbFile = folder.path() + "/DB/DB.qmd";
     const QByteArray password = ReadAppSettingsOf(folder.path());
     const std::vector<std::string> bareArgs = {QFile::encodeName(dbFile).toStdString(), password.toStdString()};
-    double bareMs = 0, kelvaroMs = 0, keyMs = 0;
-    long n = 0;
-    for (auto _ : state) {
-        double b = 0, k = 0;
-        const double key = KeyAndFirstRead(dbFile, password);
-        if (n % 2) {
-            k = Run(kelvaro);
-            b = Run(bare, bareArgs);
-        } else {
-            b = Run(bare, bareArgs);
-            k = Run(kelvaro);
-        }
-        if (b < 0 || k < 0 || key < 0) {
-            state.SkipWithError("a start did not end with its window shown");
-            return;
-        }
-        bareMs += b;
-        kelvaroMs += k;
-        keyMs += key;
-        ++n;
-        state.SetIterationTime(k / 1000);
-    }
-    state.counters["bare_ms"] = bareMs / double(n);
-    state.counters["kelvaro_ms"] = kelvaroMs / double(n);
-    state.counters["key_ms"] = keyMs / double(n);
-    state.counters["ratio"] = kelvaroMs / bareMs;
+    std::vector<double> keys;
+    bool failed = false;
+    const auto seconds = [&](double ms) {
+        failed = failed || ms < 0;
+        return ms / 1000;
+    };
+    bench::RunMeasuredPair(
+        state,
+        [&] {
+            keys.push_back(KeyAndFirstRead(dbFile, password));
+            return seconds(Run(bare, bareArgs));
+        },
+        [&] { return seconds(Run(kelvaro)); }, "bare", "kelvaro");
+    if (failed || std::any_of(keys.begin(), keys.end(), [](double k) { return k < 0; }))
+        state.SkipWithError("a start did not end with its window shown");
+    state.counters["key_ms"] = bench::Median(keys);
 }
-BENCHMARK(BM_StartToLoginWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(3);
+BENCHMARK(BM_StartToLoginWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 

@@ -399,7 +399,9 @@ void Connection::Open(const QString& path, const QString& password, bool mustExi
         Execute(QStringLiteral("pragma synchronous = extra"));
         // A setting of this connection only, not stored in the file: a page cache that
         // holds a whole list read in index order (each page decrypted once), bounded in
-        // memory.
+        // memory. The engine takes the memory as pages are read: taken up front, it made
+        // no first reading faster; a smaller cache makes later readings slower
+        // (bench_cards).
         Execute(QStringLiteral("pragma cache_size = -%1").arg(kPageCacheKiB));
     } catch (...) {
         Close();
