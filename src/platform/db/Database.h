@@ -52,6 +52,7 @@ public:
     // Conversions: empty gives "" / 0; text is read as a number where it is one, else 0.
     // Text() writes numbers in their shortest form ("12.5", "100").
     QString Text() const;
+    void AppendText(QString& out) const;  // Text() onto the end of out, numbers without a string of their own
     std::int64_t Int() const;
     double Double() const;
 

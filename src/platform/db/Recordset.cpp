@@ -3,7 +3,6 @@
 #include <QStringConverter>
 #include <QStringList>
 
-#include <charconv>
 #include <cstring>
 
 namespace db {
@@ -467,14 +466,11 @@ struct Recordset::Impl final : detail::Cursor {
         if (streaming && mode == None && i < ncols) [[likely]] {
             sqlite3_stmt* st = lease.get();
             switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER: {
-                char digits[24];
-                const auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(st, i)).ptr;
-                out.append(QLatin1StringView(digits, end - digits));
+            case SQLITE_INTEGER:
+                Value(sqlite3_column_int64(st, i)).AppendText(out);
                 return;
-            }
             case SQLITE_FLOAT:
-                out.append(Value(sqlite3_column_double(st, i)).Text());
+                Value(sqlite3_column_double(st, i)).AppendText(out);
                 return;
             case SQLITE_NULL:
                 return;

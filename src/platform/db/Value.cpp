@@ -2,32 +2,44 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace db {
 namespace {
 
+// Whole cents written onto the end of out, the same text that 15 significant digits give
+// (a value below 1e13 that is the nearest double to c / 100); false for other values.
+bool AppendCents(QString& out, double v)
+{
+    const double cents = std::nearbyint(v * 100);
+    if (!(std::fabs(cents) < 1e15 && cents / 100 == v))
+        return false;
+    const std::int64_t c = std::int64_t(std::fabs(cents));
+    char text[24];
+    char* end = text;
+    if (v < 0)
+        *end++ = '-';
+    end = std::to_chars(end, text + sizeof text, c / 100).ptr;
+    if (const int frac = int(c % 100)) {
+        *end++ = '.';
+        *end++ = char('0' + frac / 10);
+        if (frac % 10)
+            *end++ = char('0' + frac % 10);
+    }
+    out.append(QLatin1StringView(text, end - text));
+    return true;
+}
+
 // 15 significant digits, trailing zeros dropped, never an exponent.
 QString FormatDouble(double v)
 {
     if (v == 0)
         return QStringLiteral("0");
-    // Amounts are mostly whole cents: written directly, the same text that 15 significant
-    // digits give (a value below 1e13 that is the nearest double to c / 100), at a
-    // fraction of the cost.
-    const double cents = std::nearbyint(v * 100);
-    if (std::fabs(cents) < 1e15 && cents / 100 == v) {
-        const std::int64_t c = std::int64_t(std::fabs(cents));
-        QString out = QString::number(c / 100);
-        if (const int frac = int(c % 100)) {
-            out += QLatin1Char('.');
-            out += QLatin1Char(char('0' + frac / 10));
-            if (frac % 10)
-                out += QLatin1Char(char('0' + frac % 10));
-        }
-        return v < 0 ? QLatin1Char('-') + out : out;
-    }
+    // Amounts are mostly whole cents: written directly, at a fraction of the cost.
+    if (QString cents; AppendCents(cents, v))
+        return cents;
     if (std::isfinite(v)) {
         // The shortest text that reads back as v is the 15-digit form whenever it has no
         // more than 15 digits (any such decimal survives the trip through a double).
@@ -84,6 +96,22 @@ std::int64_t RoundToInt(double v)
 }
 
 }  // namespace
+
+void Value::AppendText(QString& out) const
+{
+    if (auto d = std::get_if<double>(&v_)) {
+        if (!AppendCents(out, *d))  // zero too
+            out.append(FormatDouble(*d));
+        return;
+    }
+    if (auto i = std::get_if<std::int64_t>(&v_)) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, *i).ptr;
+        out.append(QLatin1StringView(digits, end - digits));
+        return;
+    }
+    out.append(Text());
+}
 
 QString Value::Text() const
 {

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 namespace {
 
 TEST_F(DbTest, OpenChecksFileAndPassword)
@@ -260,6 +262,27 @@ TEST(Value, Conversions)
     EXPECT_EQ(Value("12.5").Double(), 12.5);
     EXPECT_EQ(Value("x").Double(), 0);
     EXPECT_EQ(Value(3).Double(), 3);
+}
+
+// AppendText writes onto what is there the very text Text gives: the sign in its place,
+// whole cents and other doubles alike, nothing written twice.
+TEST(Value, AppendTextWritesWhatTextGives)
+{
+    using Double = std::numeric_limits<double>;
+    const Value values[] = {
+        Value(),           Value(0),          Value(-0.0),           Value(7),
+        Value(std::numeric_limits<std::int64_t>::min()),           Value(12.5),
+        Value(-0.05),      Value(-2.5),       Value(99.99),          Value(100.0),
+        Value(1e15),       Value(-1e15),      Value(0.1 + 0.2),      Value(1e-5),
+        Value(1.0 / 3),    Value(1e300),      Value(-1e-300),        Value(Double::quiet_NaN()),
+        Value(Double::infinity()),            Value(-Double::infinity()),
+        Value("abc"),      Value(""),         Value("中文"),
+    };
+    for (const Value& v : values) {
+        QString out = QStringLiteral("前");
+        v.AppendText(out);
+        EXPECT_EQ(out, QStringLiteral("前") + v.Text()) << v.Text().toStdString();
+    }
 }
 
 }  // namespace
