@@ -2,6 +2,8 @@
 
 #include "core/modMain.h"
 
+#include <utility>
+
 namespace {
 
 const QString kGoodsColumns =
@@ -47,14 +49,20 @@ QString GoodsListSql()
 GoodsItem ReadGoods(db::Recordset& rs)
 {
     GoodsItem g;
+    ReadGoods(rs, g);
+    return g;
+}
+
+void ReadGoods(db::Recordset& rs, GoodsItem& g)
+{
     g.id = rs[0].Int();
-    g.barCode = rs[1].Text();
-    g.name = rs[2].Text();
-    g.size = rs[3].Text();
+    for (auto [col, text] : {std::pair{1, &g.barCode}, {2, &g.name}, {3, &g.size}}) {
+        text->resize(0);  // keeps its room
+        rs[col].AppendText(*text);
+    }
     g.price = rs[4].Double();
     g.memberPrice = rs[5].Double();
     g.inCount = rs[6].Int();
     g.sellCount = rs[7].Int();
     g.returnCount = rs[8].Int();
-    return g;
 }

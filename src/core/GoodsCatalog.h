@@ -25,3 +25,6 @@ QString GoodsByBarCodeSql();
 // The goods list's query (by brand, then size) and the item of one of its rows.
 QString GoodsListSql();
 GoodsItem ReadGoods(db::Recordset& rs);
+// The same into g, its texts written into the room they already have (rows read one
+// after another into one item take no memory of their own).
+void ReadGoods(db::Recordset& rs, GoodsItem& g);

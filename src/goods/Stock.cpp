@@ -104,8 +104,8 @@ void AddGoodsRow(ui::ListRows& rows, const GoodsItem& g, int number)
     rows.AddCell(g.barCode);
     rows.AddCell(g.name);
     rows.AddCell(g.size);
-    rows.AddCell(FormatAmount(g.price));
-    rows.AddCell(FormatAmount(g.memberPrice));
+    for (double amount : {g.price, g.memberPrice})
+        rows.AddField(db::Value(amount));  // FormatAmount's text, written in place
     for (qint64 n : {g.inCount, g.sellCount, g.returnCount, g.StockOnHand(), g.id})
         rows.AddNumber(n);
     rows.EndRow();
@@ -121,8 +121,11 @@ ui::ListRows GoodsListRows()
     ui::ListRows rows;
     db::Recordset rs(gDB);
     rs.Open(GoodsListSql());
-    for (int number = 1; !rs.Eof(); rs.MoveNext())
-        AddGoodsRow(rows, ReadGoods(rs), number++);
+    GoodsItem g;
+    for (int number = 1; !rs.Eof(); rs.MoveNext()) {
+        ReadGoods(rs, g);
+        AddGoodsRow(rows, g, number++);
+    }
     return rows;
 }
 
