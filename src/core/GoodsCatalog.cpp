@@ -2,8 +2,6 @@
 
 #include "core/modMain.h"
 
-#include <utility>
-
 namespace {
 
 const QString kGoodsColumns =
@@ -49,17 +47,16 @@ QString GoodsListSql()
 GoodsItem ReadGoods(db::Recordset& rs)
 {
     GoodsItem g;
-    ReadGoods(rs, g);
+    g.barCode = rs[kGoodsTextColumn].Text();
+    g.name = rs[kGoodsTextColumn + 1].Text();
+    g.size = rs[kGoodsTextColumn + 2].Text();
+    ReadGoodsFigures(rs, g);
     return g;
 }
 
-void ReadGoods(db::Recordset& rs, GoodsItem& g)
+void ReadGoodsFigures(db::Recordset& rs, GoodsItem& g)
 {
     g.id = rs[0].Int();
-    for (auto [col, text] : {std::pair{1, &g.barCode}, {2, &g.name}, {3, &g.size}}) {
-        text->resize(0);  // keeps its room
-        rs[col].AppendText(*text);
-    }
     g.price = rs[4].Double();
     g.memberPrice = rs[5].Double();
     g.inCount = rs[6].Int();

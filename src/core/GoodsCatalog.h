@@ -25,6 +25,7 @@ QString GoodsByBarCodeSql();
 // The goods list's query (by brand, then size) and the item of one of its rows.
 QString GoodsListSql();
 GoodsItem ReadGoods(db::Recordset& rs);
-// The same into g, its texts written into the room they already have (rows read one
-// after another into one item take no memory of their own).
-void ReadGoods(db::Recordset& rs, GoodsItem& g);
+// Its bar code, brand and size are the query's columns from this one on, in that order.
+constexpr int kGoodsTextColumn = 1;
+// Its ID, prices and counters alone, into g (its texts stay as they are).
+void ReadGoodsFigures(db::Recordset& rs, GoodsItem& g);

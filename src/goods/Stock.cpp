@@ -98,17 +98,26 @@ bool FitsCounter(qint64 value)
     return value >= -32768 && value <= 32767;
 }
 
-void AddGoodsRow(ui::ListRows& rows, const GoodsItem& g, int number)
+namespace {
+
+// The cells after an item's bar code, brand and size; the row ends.
+void AddGoodsFigures(ui::ListRows& rows, const GoodsItem& g)
 {
-    rows.AddNumber(number);
-    rows.AddCell(g.barCode);
-    rows.AddCell(g.name);
-    rows.AddCell(g.size);
     for (double amount : {g.price, g.memberPrice})
         rows.AddField(db::Value(amount));  // FormatAmount's text, written in place
     for (qint64 n : {g.inCount, g.sellCount, g.returnCount, g.StockOnHand(), g.id})
         rows.AddNumber(n);
     rows.EndRow();
+}
+
+}  // namespace
+
+void AddGoodsRow(ui::ListRows& rows, const GoodsItem& g, int number)
+{
+    rows.AddNumber(number);
+    for (const QString* text : {&g.barCode, &g.name, &g.size})
+        rows.AddCell(*text);
+    AddGoodsFigures(rows, g);
 }
 
 QStringList GoodsRowCells(const GoodsItem& g, int number)
@@ -121,10 +130,14 @@ ui::ListRows GoodsListRows()
     ui::ListRows rows;
     db::Recordset rs(gDB);
     rs.Open(GoodsListSql());
-    GoodsItem g;
+    // The texts go from the query onto the row, the figures through one item.
+    GoodsItem figures;
     for (int number = 1; !rs.Eof(); rs.MoveNext()) {
-        ReadGoods(rs, g);
-        AddGoodsRow(rows, g, number++);
+        rows.AddNumber(number++);
+        for (int col = kGoodsTextColumn; col < kGoodsTextColumn + 3; ++col)
+            rows.AddField(rs[col]);
+        ReadGoodsFigures(rs, figures);
+        AddGoodsFigures(rows, figures);
     }
     return rows;
 }

@@ -19,6 +19,29 @@ TEST_F(ListRowsTest, GoodsByBrandThenSizeNumberedFromOne)
     EXPECT_EQ(rows[0][9], "4");  // on hand: received less sold plus returned
 }
 
+// The list writes its rows straight from its query; one item's row (an added or edited
+// item's) is written from the item: each list row is that item's row, cell for cell.
+TEST_F(ListRowsTest, GoodsListRowIsTheItemsOwnRow)
+{
+    const db::Value items[][8] = {
+        {"6901", "安踏", "42", 12.5, 10, 5, 2, 1},
+        {"x", "李宁 男鞋", db::Value(), 1.0 / 3, -0.05, 0, 3, 0},
+        {"", "Nike", "M", 1e15, 99.99, 32767, -5, 2},
+        {"7", "abc中", "41.5", "abc", 1e-5, -32768, 0, 32767},
+    };
+    for (const auto& item : items)
+        gDB.Execute("insert into tGoods (BarCode, GoodsName, GoodsSize, Price, MemberPrice, InCount, SellCount, "
+                    "ReturnCount) values (?, ?, ?, ?, ?, ?, ?, ?)",
+                    db::Params(std::begin(item), std::end(item)));
+    const std::vector<QStringList> rows = GoodsListRows().Lists();
+    ASSERT_EQ(rows.size(), std::size(items));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const std::optional<GoodsItem> g = GoodsByBarCode(rows[size_t(r)][1]);
+        ASSERT_TRUE(g) << r;
+        EXPECT_EQ(rows[size_t(r)], GoodsRowCells(*g, r + 1)) << r;
+    }
+}
+
 TEST_F(ListRowsTest, ReceiptsNewestDayFirstThenHighestId)
 {
     const QString sql = "insert into tInGoods (BarCode, GoodsName, GoodsSize, InCount, incost, UserName, Date1) "
