@@ -12,19 +12,42 @@ namespace {
 const QString kReceiptColumns =
     QStringLiteral("select ID, BarCode, GoodsName, GoodsSize, InCount, incost, UserName, Date1 from tInGoods");
 
+// The columns of a receipt's texts: bar code, name, size, operator, date.
+constexpr int kReceiptTextColumns[] = {1, 2, 3, 6, 7};
+
+// A receipt's ID, quantity and cost alone, into r (its texts stay as they are).
+void ReadReceiptFigures(db::Recordset& rs, Receipt& r)
+{
+    r.id = rs[0].Int();
+    r.quantity = rs[4].Int();
+    r.cost = rs[5].Double();
+}
+
 // The receipt of one of the receipt list's rows.
 Receipt ReadReceipt(db::Recordset& rs)
 {
     Receipt r;
-    r.id = rs[0].Int();
-    r.barCode = rs[1].Text();
-    r.name = rs[2].Text();
-    r.size = rs[3].Text();
-    r.quantity = rs[4].Int();
-    r.cost = rs[5].Double();
-    r.userName = rs[6].Text();
-    r.date = rs[7].Text();
+    int i = 0;
+    for (QString* text : {&r.barCode, &r.name, &r.size, &r.userName, &r.date})
+        *text = rs[kReceiptTextColumns[i++]].Text();
+    ReadReceiptFigures(rs, r);
     return r;
+}
+
+// A receipt's row, its texts written by addText(i), i from 0 in the order of
+// kReceiptTextColumns, its figures from the receipt.
+template <class AddText>
+void AddReceiptCells(ui::ListRows& rows, int number, const Receipt& figures, AddText addText)
+{
+    rows.AddNumber(number);
+    for (int i = 0; i < 3; ++i)
+        addText(i);
+    rows.AddNumber(figures.quantity);
+    rows.AddField(db::Value(figures.cost));  // FormatAmount's text, written in place
+    addText(3);
+    addText(4);
+    rows.AddNumber(figures.id);
+    rows.EndRow();
 }
 
 std::optional<Receipt> FirstReceipt(const QString& where, const db::Params& params)
@@ -236,16 +259,8 @@ QString ReceiptListSql()
 
 void AddReceiptRow(ui::ListRows& rows, const Receipt& r, int number)
 {
-    rows.AddNumber(number);
-    rows.AddCell(r.barCode);
-    rows.AddCell(r.name);
-    rows.AddCell(r.size);
-    rows.AddNumber(r.quantity);
-    rows.AddCell(FormatAmount(r.cost));
-    rows.AddCell(r.userName);
-    rows.AddCell(r.date);
-    rows.AddNumber(r.id);
-    rows.EndRow();
+    const QString* texts[] = {&r.barCode, &r.name, &r.size, &r.userName, &r.date};
+    AddReceiptCells(rows, number, r, [&](int i) { rows.AddCell(*texts[i]); });
 }
 
 QStringList ReceiptRowCells(const Receipt& r, int number)
@@ -258,8 +273,12 @@ ui::ListRows ReceiptListRows()
     ui::ListRows rows;
     db::Recordset rs(gDB);
     rs.Open(ReceiptListSql());
-    for (int number = 1; !rs.Eof(); rs.MoveNext())
-        AddReceiptRow(rows, ReadReceipt(rs), number++);
+    // The texts go from the query onto the row, the figures through one receipt.
+    Receipt figures;
+    for (int number = 1; !rs.Eof(); rs.MoveNext()) {
+        ReadReceiptFigures(rs, figures);
+        AddReceiptCells(rows, number++, figures, [&](int i) { rows.AddField(rs[kReceiptTextColumns[i]]); });
+    }
     return rows;
 }
 

@@ -42,6 +42,26 @@ TEST_F(ListRowsTest, GoodsListRowIsTheItemsOwnRow)
     }
 }
 
+TEST_F(ListRowsTest, ReceiptListRowIsTheReceiptsOwnRow)
+{
+    const db::Value receipts[][7] = {
+        {"6901", "安踏", "42", 3, 90, "admin", "2024-2-9"},
+        {"x", "李宁 男鞋", db::Value(), -5, 1.0 / 3, "店员", "2024-2-10"},
+        {"", "Nike", "M", 32767, "abc", db::Value(), "2024-2-10"},
+    };
+    for (const auto& receipt : receipts)
+        gDB.Execute("insert into tInGoods (BarCode, GoodsName, GoodsSize, InCount, incost, UserName, Date1) "
+                    "values (?, ?, ?, ?, ?, ?, ?)",
+                    db::Params(std::begin(receipt), std::end(receipt)));
+    const std::vector<QStringList> rows = ReceiptListRows().Lists();
+    ASSERT_EQ(rows.size(), std::size(receipts));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const std::optional<Receipt> receipt = ReceiptById(rows[size_t(r)].last());
+        ASSERT_TRUE(receipt) << r;
+        EXPECT_EQ(rows[size_t(r)], ReceiptRowCells(*receipt, r + 1)) << r;
+    }
+}
+
 TEST_F(ListRowsTest, ReceiptsNewestDayFirstThenHighestId)
 {
     const QString sql = "insert into tInGoods (BarCode, GoodsName, GoodsSize, InCount, incost, UserName, Date1) "
