@@ -8,15 +8,7 @@ set -euo pipefail
 
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
-  start_window_manager
-  "$WORK/kelvaro" &
-  app=$!
-  trap 'kill $app 2>/dev/null || true' EXIT
-  login=$(wait_for "登录")
-  sleep 0.5
-  xdotool windowfocus --sync "$login" 2>/dev/null || true
-  typed "888888"; keys Return
-  wait_for "rodOVEraV1.0" >/dev/null
+  start_and_log_in
 
   # 【管理】 商品管理: the goods list, then 新增 (Tab to it, Space).
   keys alt Right Right Right Down Down Return

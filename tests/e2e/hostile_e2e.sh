@@ -20,14 +20,7 @@ refused() {  # shot name, window name
 }
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
-  start_window_manager
-  "$WORK/kelvaro" &
-  app=$!
-  trap 'kill $app 2>/dev/null || true' EXIT
-  login=$(wait_for "登录")
-  focus "$login"
-  typed "888888"; keys Return
-  main=$(wait_for "rodOVEraV1.0")
+  start_and_log_in
   sleep 0.8
 
   # 【管理】 商品管理, 新增: a ten-digit price is refused; corrected, the item is saved.

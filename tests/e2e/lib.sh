@@ -67,6 +67,19 @@ wait_window_manager() {  # [tries]: until a window manager has announced itself 
   return 1
 }
 
+start_and_log_in() {  # starts the window manager and the program ($app), logs in as 管理员; sets $main
+  start_window_manager
+  "$WORK/kelvaro" &
+  app=$!
+  trap 'kill $app 2>/dev/null || true' EXIT
+  local login
+  login=$(wait_for "登录")
+  focus "$login"
+  typed "888888"
+  keys Return
+  main=$(wait_for "rodOVEraV1.0")
+}
+
 new_shop() {  # bin folder: the program and a fresh database in a new folder $WORK; sets $password
   for tool in xvfb-run xdotool sqlcipher openbox; do
     command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }

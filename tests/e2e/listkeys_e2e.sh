@@ -8,15 +8,7 @@ set -euo pipefail
 SHOT_PREFIX=listkeys-
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
-  start_window_manager
-  "$WORK/kelvaro" &
-  app=$!
-  trap 'kill $app 2>/dev/null || true' EXIT
-  login=$(wait_for "登录")
-  focus "$login"
-  typed "888888"
-  keys Return
-  wait_for "rodOVEraV1.0" >/dev/null
+  start_and_log_in
   keys alt Right Right Right Down Return  # 【管理】 会员管理
   wait_for "会员管理列表" >/dev/null
   shot member_list

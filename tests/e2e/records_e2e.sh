@@ -70,16 +70,7 @@ renewal_path() {
 }
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
-  start_window_manager
-  "$WORK/kelvaro" &
-  app=$!
-  trap 'kill $app 2>/dev/null || true' EXIT
-  login=$(wait_for "登录")
-  sleep 0.5
-  xdotool windowfocus --sync "$login" 2>/dev/null || true
-  xdotool type --delay 30 "888888"
-  xdotool key Return
-  wait_for "rodOVEraV1.0" >/dev/null
+  start_and_log_in
   sleep 1
   shot main
   "${MODE}_path"  # outside any condition: a step that fails ends the script

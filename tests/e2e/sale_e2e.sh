@@ -8,15 +8,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
-  start_window_manager
-  "$WORK/kelvaro" &
-  app=$!
-  trap 'kill $app 2>/dev/null || true' EXIT
-  login=$(wait_for "登录")
-  focus "$login"
-  xdotool type --delay 20 "888888"
-  xdotool key Return
-  main=$(wait_for "rodOVEraV1.0")
+  start_and_log_in
   sleep 0.8
 
   # The member list from the toolbar's 会员 button; 新增 by keyboard; the card typed in.
