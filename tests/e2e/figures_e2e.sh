@@ -12,14 +12,8 @@ year=$(date +%Y); month=$(date +%-m); day=$(date +%-d)
 today="$year-$month-$day"
 figures="select nMembers || '|' || nMemberCost || '|' || nCash from tTongJi where Date1='$today';"
 
-start_and_log_in() {  # screenshot name of the main window
-  "$WORK/kelvaro" &
-  app=$!
-  login=$(wait_for "登录")
-  focus "$login"
-  typed "888888"
-  keys Return
-  wait_for "rodOVEraV1.0" >/dev/null
+log_in_and_shoot() {  # screenshot name of the main window
+  start_and_log_in
   sleep 1
   shot "$1"
 }
@@ -45,8 +39,7 @@ edit_name() {  # keys to the row, new name: that card's name changed with 修改
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
   start_window_manager
-  trap 'kill $app 2>/dev/null || true' EXIT
-  start_and_log_in main_opened
+  log_in_and_shoot main_opened
   keys alt Right Right Right Down Return  # 【管理】 会员管理
   edit_name "" "Wang Wu"
   edit_name Down "Zhao Liu"
@@ -83,7 +76,7 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   kill "$app"
   wait "$app" || true
 
-  start_and_log_in main_after_restart
+  log_in_and_shoot main_after_restart
   exit 0
 fi
 

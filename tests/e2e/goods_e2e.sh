@@ -8,6 +8,7 @@ set -euo pipefail
 
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
+  start_window_manager
   start_and_log_in
 
   # 【管理】 商品管理: the goods list, then 新增 (Tab to it, Space).

@@ -20,6 +20,7 @@ refused() {  # shot name, window name
 }
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
+  start_window_manager
   start_and_log_in
   sleep 0.8
 

@@ -67,8 +67,7 @@ wait_window_manager() {  # [tries]: until a window manager has announced itself 
   return 1
 }
 
-start_and_log_in() {  # starts the window manager and the program ($app), logs in as 管理员; sets $main
-  start_window_manager
+start_and_log_in() {  # starts the program ($app, ended on exit), logs in as 管理员; sets $main
   "$WORK/kelvaro" &
   app=$!
   trap 'kill $app 2>/dev/null || true' EXIT

@@ -8,6 +8,7 @@ set -euo pipefail
 SHOT_PREFIX=listkeys-
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
+  start_window_manager
   start_and_log_in
   keys alt Right Right Right Down Return  # 【管理】 会员管理
   wait_for "会员管理列表" >/dev/null

@@ -70,6 +70,7 @@ renewal_path() {
 }
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
+  start_window_manager
   start_and_log_in
   sleep 1
   shot main

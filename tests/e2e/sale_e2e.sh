@@ -8,6 +8,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
+  start_window_manager
   start_and_log_in
   sleep 0.8
 
