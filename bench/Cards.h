@@ -23,13 +23,6 @@ inline const char* ShapeName(Shape shape)
     return shape == Shape::Shop ? "shop" : "scattered";
 }
 
-// The member list's read as the bare engine does it (the program's statement).
-inline QString CardsSql(const QString& dayOrder)
-{
-    return QStringLiteral("select ID, BarCode, Name1, Gendar, Birth, Validate, Cost from tCustomer order by %1 desc, ID desc")
-        .arg(dayOrder);
-}
-
 // Adds n cards of the shape through the bare engine, in one transaction.
 inline void FillCards(sqlite3* db, int n, Shape shape)
 {

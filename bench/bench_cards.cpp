@@ -16,13 +16,13 @@
 #include "BareRead.h"
 #include "BenchPair.h"
 #include "Cards.h"
-#include "core/DateSql.h"
 #include "core/DbOpen.h"
 #include "core/Schema.h"
 #include "core/Settings.h"
 #include "core/modMain.h"
 #include "platform/ui/Memory.h"
 #include "pos/CustomListFrm.h"
+#include "pos/MemberRules.h"
 #include "pos/CustomResumeListFrm.h"
 #include "support/ScriptedInteraction.h"
 
@@ -62,7 +62,7 @@ int BareChild(const QString& file, const QString& password, const QString& cache
         sqlite3_exec(db.handle(), QStringLiteral("pragma cache_size = -%1").arg(cache).toUtf8().constData(), nullptr,
                      nullptr, nullptr);
     bench::ColdCache(db.handle());
-    const QString sql = bench::CardsSql(DayOf());
+    const QString sql = MemberListSql();
     double t[2];
     for (double& ti : t) {
         const double start = bench::Seconds(bench::Clock::Wall);

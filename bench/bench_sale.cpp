@@ -15,13 +15,13 @@
 #include "BareRead.h"
 #include "BenchPair.h"
 #include "Cards.h"
-#include "core/DateSql.h"
 #include "core/GoodsCatalog.h"
 #include "core/Schema.h"
 #include "core/Settings.h"
 #include "core/modMain.h"
 #include "pos/CustomFrm.h"
 #include "pos/CustomListFrm.h"
+#include "pos/MemberRules.h"
 #include "pos/PosData.h"
 #include "pos/SaleListFrm.h"
 #include "platform/db/Database.h"
@@ -156,7 +156,7 @@ BENCHMARK(BM_Checkout5Unflushed)->UseManualTime()->Iterations(1000)->Unit(benchm
 void BM_MemberList(benchmark::State& state)
 {
     Filled(bench::Shape(state.range(0)));
-    const QString sql = bench::CardsSql(DayOf());
+    const QString sql = MemberListSql();
     CustomListFrm& list = ui::Instance<CustomListFrm>();
     const auto cold = [] { bench::ColdCache(gDB.handle()); };
     long rows = 0;
@@ -180,7 +180,7 @@ BENCHMARK(BM_MemberList)->ArgName("scattered")->Arg(0)->Arg(1)->UseManualTime()-
 void BM_CardsReadSettings(benchmark::State& state)
 {
     Filled(bench::Shape(state.range(0)));
-    const QString sql = bench::CardsSql(DayOf());
+    const QString sql = MemberListSql();
     AppSettings settings;
     ReadSettings(SettingsFile(), settings);
     bench::CompareSettings(state, gDB.handle(), DatabaseFile(), settings.dbPassword, sql);
@@ -225,7 +225,7 @@ void OpenSaleWindow(const QString& customId)
 void BM_SaleWindowFirstOpening(benchmark::State& state)
 {
     Filled();
-    const QString sql = bench::CardsSql(DayOf());
+    const QString sql = MemberListSql();
     const auto cold = [] { bench::ColdCache(gDB.handle()); };
     bench::RunPair(state, bench::Clock::Wall, {[&] { bench::BareRead(gDB.handle(), sql); }, cold},
                    {[] { OpenSaleWindow(QStringLiteral("50000")); },

@@ -41,12 +41,17 @@ std::optional<MemberRowCells> FirstRow(const QString& where, const db::Params& p
 
 }  // namespace
 
+QString MemberListSql()
+{
+    return kCardColumns + QStringLiteral(" order by %1 desc, ID desc").arg(DayOf());
+}
+
 ui::ListRows MemberListRows()
 {
     ui::ListRows rows;
     const int year = Today().year();
     db::Recordset rs(gDB);
-    rs.Open(kCardColumns + QStringLiteral(" order by %1 desc, ID desc").arg(DayOf()));
+    rs.Open(MemberListSql());
     for (int number = 1; !rs.Eof(); rs.MoveNext())
         AddCard(rows, rs, number++, year);
     return rows;

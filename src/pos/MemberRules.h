@@ -15,7 +15,9 @@
 // without a birth year), validity, fee, ID.
 using MemberRowCells = QStringList;
 
-// Every card, numbered from 1, the newest card date (Date1) first (then the highest ID).
+// The member list's query: every card, the newest card date (Date1) first (then the highest ID).
+QString MemberListSql();
+// Its rows, numbered from 1.
 ui::ListRows MemberListRows();
 // The cards that are not valid today, numbered from 1, the oldest validity first; a
 // validity that cannot be read comes before every date.
